@@ -11,7 +11,9 @@ constexpr int kTails = 2;
 
 } // namespace
 
-void CastState::ResetCast() { *this = CastState{}; }
+void CastState::ResetCast() {
+    *this = CastState{};
+}
 
 void CastState::OnDice(CastHost& host) {
     if (m_nTosses >= kTossCount)

@@ -22,9 +22,15 @@ inline constexpr BOOL FALSE = 0;
 constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
     return COLORREF{red} | (COLORREF{green} << 8) | (COLORREF{blue} << 16);
 }
-constexpr BYTE GetRValue(COLORREF colour) { return static_cast<BYTE>(colour); }
-constexpr BYTE GetGValue(COLORREF colour) { return static_cast<BYTE>(colour >> 8); }
-constexpr BYTE GetBValue(COLORREF colour) { return static_cast<BYTE>(colour >> 16); }
+constexpr BYTE GetRValue(COLORREF colour) {
+    return static_cast<BYTE>(colour);
+}
+constexpr BYTE GetGValue(COLORREF colour) {
+    return static_cast<BYTE>(colour >> 8);
+}
+constexpr BYTE GetBValue(COLORREF colour) {
+    return static_cast<BYTE>(colour >> 16);
+}
 
 struct POINT {
     LONG x = 0;

@@ -1,10 +1,9 @@
 #include "core/cast.h"
 #include "core/tables.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,9 +1,8 @@
 #include "core/tables.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iconv.h>
-
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -49,8 +48,8 @@ TEST(Tables, PositionBitsAreTheYangLines) {
     for (std::size_t h = 0; h < kHexagramCount; ++h) {
         for (int k = 0; k < 6; ++k) {
             const bool yang = (h >> k) & 1;
-            EXPECT_EQ(g_hexagrams[h].aLine[k], yang ? kYang : kYin) << "position " << h
-                                                                     << " line " << k + 1;
+            EXPECT_EQ(g_hexagrams[h].aLine[k], yang ? kYang : kYin)
+                << "position " << h << " line " << k + 1;
         }
     }
 }
@@ -124,24 +123,19 @@ TEST_P(HexagramCase, Record) {
     EXPECT_EQ(Utf8FromCp1251(hexagram.pszName), c.utf8Name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, HexagramCase,
-                         testing::Values(NamedCase{0, 2, 2, 2, "КУН"},
-                                         NamedCase{63, 1, 1, 1, "Ш'ИЕН"},
-                                         NamedCase{53, 37, 6, 7, "ЧИА ЖЕН"},
-                                         NamedCase{9, 51, 3, 3, "ЧЕН"},
-                                         NamedCase{18, 29, 4, 4, "ХСИ КА'Н"},
-                                         NamedCase{35, 41, 5, 8, "САН"},
-                                         NamedCase{54, 57, 6, 6, "САН"},
-                                         NamedCase{37, 22, 5, 7, "ПИ"},
-                                         NamedCase{56, 12, 1, 2, "ПИ"},
-                                         NamedCase{61, 13, 1, 7, "Т'УНГ ЖЕН"}),
-                         [](const testing::TestParamInfo<NamedCase>& info) {
-                             return "Position" + std::to_string(info.param.position);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tables, HexagramCase,
+    testing::Values(NamedCase{0, 2, 2, 2, "КУН"}, NamedCase{63, 1, 1, 1, "Ш'ИЕН"},
+                    NamedCase{53, 37, 6, 7, "ЧИА ЖЕН"}, NamedCase{9, 51, 3, 3, "ЧЕН"},
+                    NamedCase{18, 29, 4, 4, "ХСИ КА'Н"}, NamedCase{35, 41, 5, 8, "САН"},
+                    NamedCase{54, 57, 6, 6, "САН"}, NamedCase{37, 22, 5, 7, "ПИ"},
+                    NamedCase{56, 12, 1, 2, "ПИ"}, NamedCase{61, 13, 1, 7, "Т'УНГ ЖЕН"}),
+    [](const testing::TestParamInfo<NamedCase>& info) {
+        return "Position" + std::to_string(info.param.position);
+    });
 
 TEST(Tables, TrigramNamesDecode) {
-    const char* expected[kTrigramCount] = {"Ш'ИЕН", "КУН", "ШЕН", "КАН",
-                                           "КЕН",   "САН", "ЛИ",  "ТУИ"};
+    const char* expected[kTrigramCount] = {"Ш'ИЕН", "КУН", "ШЕН", "КАН", "КЕН", "САН", "ЛИ", "ТУИ"};
     for (std::size_t t = 0; t < kTrigramCount; ++t)
         EXPECT_EQ(Utf8FromCp1251(g_trigrams[t].pszName), expected[t]);
 }

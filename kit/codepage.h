@@ -1,0 +1,19 @@
+#pragma once
+
+// Conversion between the program's Windows-1251 text and UTF-8, for the
+// edges where text leaves or enters the program: the terminal, drawing, the
+// edit control. glibc's iconv does the work.
+
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// Every byte decodes; the one byte that Windows-1251 leaves unassigned
+// (0x98) becomes U+FFFD.
+std::string Utf8FromCp1251(std::string_view text);
+
+// Characters that Windows-1251 cannot hold, and malformed UTF-8, become '?'.
+std::string Cp1251FromUtf8(std::string_view text);
+
+} // namespace kit

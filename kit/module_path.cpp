@@ -1,0 +1,23 @@
+#include "kit/module_path.h"
+
+#include <climits>
+#include <unistd.h>
+
+namespace kit {
+
+std::string ExecutablePath() {
+    // /proc/self/exe already names the target of every symbolic link.
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0)
+        return {};
+    path.resize(static_cast<std::size_t>(length));
+    return path;
+}
+
+std::string ProgramFolder() {
+    const std::string path = ExecutablePath();
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+} // namespace kit

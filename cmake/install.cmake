@@ -1,0 +1,71 @@
+# Installation and desktop integration, then the Debian package.
+#
+# Both programs read the TQ folder beside their own executable, so they live
+# together in <prefix>/lib/tavel/ and <prefix>/bin/ holds relative links to
+# them: the programs resolve the links through /proc/self/exe and so still find
+# their folder. Each program's rules wait until its target exists.
+
+include(GNUInstallDirs)
+
+set(TAVEL_PROGRAM_DIR lib/tavel)
+set(TAVEL_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
+set(tavel_link_dir ${PROJECT_BINARY_DIR}/dist/bin)
+
+# tavel-read may be spelt tavel_read as a target name, with the dash kept for
+# the file only.
+set(tavel_programs "")
+foreach(program IN ITEMS tavel tavel-read)
+    string(REPLACE "-" "_" underscored ${program})
+    foreach(candidate IN ITEMS ${program} ${underscored})
+        if(TARGET ${candidate})
+            set(TAVEL_TARGET_${underscored} ${candidate})
+            break()
+        endif()
+    endforeach()
+    if(NOT TAVEL_TARGET_${underscored})
+        continue()
+    endif()
+    list(APPEND tavel_programs ${program})
+    install(TARGETS ${TAVEL_TARGET_${underscored}} RUNTIME DESTINATION ${TAVEL_PROGRAM_DIR})
+    # A link made here and installed as it is: install() copies a symbolic
+    # link as a link, which keeps it relative under any prefix or DESTDIR.
+    file(MAKE_DIRECTORY ${tavel_link_dir})
+    file(CREATE_LINK ../${TAVEL_PROGRAM_DIR}/${program} ${tavel_link_dir}/${program} SYMBOLIC)
+    install(FILES ${tavel_link_dir}/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+    # Debian wants manual pages compressed with gzip -9n.
+    set(page_copy ${PROJECT_BINARY_DIR}/dist/man/${program}.1)
+    add_custom_command(
+        OUTPUT ${page_copy}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${TAVEL_DIST_DIR}/man/${program}.1 ${page_copy}
+        COMMAND gzip -9 -n -f ${page_copy}
+        DEPENDS ${TAVEL_DIST_DIR}/man/${program}.1
+        VERBATIM)
+    add_custom_target(${underscored}_manual ALL DEPENDS ${page_copy}.gz)
+    install(FILES ${page_copy}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+if(tavel_programs)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/TQ/
+        DESTINATION ${TAVEL_PROGRAM_DIR}/TQ
+        FILES_MATCHING PATTERN "tq[0-9][0-9].txt")
+endif()
+
+if(TAVEL_TARGET_tavel)
+    install(FILES ${TAVEL_DIST_DIR}/tavel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${TAVEL_DIST_DIR}/org.example.Tavel.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    foreach(size IN ITEMS 16 32 48)
+        install(FILES ${PROJECT_SOURCE_DIR}/app/icons/tavel-${size}-24.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME tavel.png)
+    endforeach()
+endif()
+
+# The desktop entry, the AppStream file and the manual pages, checked by the
+# tools Debian ships for them.
+add_test(NAME dist_files_valid
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/dist_files_test.sh ${TAVEL_DIST_DIR})
+set_tests_properties(dist_files_valid PROPERTIES LABELS dist)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

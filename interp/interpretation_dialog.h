@@ -1,0 +1,25 @@
+#pragma once
+
+// The "Interpretation" dialog: the reading of a cast in a wrapped,
+// scrollable text box, with OK and Cancel beside it.
+
+#include "kit/cstring.h"
+#include "kit/dialog.h"
+
+class CExtInter : public CDialog {
+public:
+    enum { IDD = 129 };
+    static constexpr int kTextControl = 1001;
+    // Longer texts are shown, but OK refuses them.
+    static constexpr int kMaxTextLength = 60000;
+
+    explicit CExtInter(CWnd* pParent = nullptr);
+    ~CExtInter() override;
+
+    CString m_strText;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    DECLARE_MESSAGE_MAP()
+};

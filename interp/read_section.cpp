@@ -1,0 +1,149 @@
+#include "interp/read_section.h"
+
+#include "kit/codepage.h"
+#include "kit/module_path.h"
+#include "kit/stdiofile.h"
+#include "kit/textscan.h"
+
+#include <algorithm>
+#include <array>
+
+namespace interp {
+namespace {
+
+struct FormatInfo {
+    const char* pszName;
+    const char* pszBefore;
+    const char* pszAfter;
+};
+
+constexpr std::array<FormatInfo, kFormatCount> kFormats = {{
+    {"plain", "", ""},
+    {"upper", "", ""},
+    {"latex-section", "\\section{", "}"},
+    {"latex-subsection", "\\subsection{", "}"},
+    {"latex-subsubsection", "\\subsubsection{", "}"},
+    {"latex-bold", "{\\bf ", "}"},
+    {"html-h1", "<h1>", "</h1>"},
+    {"html-h2", "<h2>", "</h2>"},
+    {"html-h3", "<h3>", "</h3>"},
+    {"html-bold", "<b>", "</b>"},
+    {"with-path", "", ""},
+}};
+
+bool IsKnown(SectionFormat nFormat) {
+    return nFormat >= 0 && nFormat < kFormatCount;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// The heading is the marker line less its first four characters: '#', the
+// number and the separators, when the number has one or two digits.
+CString Heading(const CString& marker) {
+    CString heading = marker.Mid(4);
+    heading.Trim(" ");
+    return heading;
+}
+
+void Normalise(CString& text, SectionFormat nFormat) {
+    const bool html = nFormat >= fmtHtmlH1 && nFormat <= fmtHtmlBold;
+    text.Replace("\n\n", "@@");
+    text.Replace("\n", " ");
+    text.Replace("@@", html ? "\r\n\r\n<p>" : "\r\n\r\n");
+    text.Replace("  ", " ");
+    text.TrimRight(" ");
+    text.TrimLeft(" ");
+    text.Replace("\r\n\r\n ", "\r\n\r\n");
+}
+
+SectionReading Unreadable(const CString& strFile, int cause) {
+    SectionReading reading{{}, SectionStatus::unreadable, cause};
+    reading.strText.Format("Can't open file %s, error = %u!!!\r\n", strFile.GetString(),
+                           static_cast<unsigned>(cause));
+    return reading;
+}
+
+} // namespace
+
+const char* SectionFormatName(SectionFormat nFormat) {
+    return IsKnown(nFormat) ? kFormats[static_cast<std::size_t>(nFormat)].pszName : nullptr;
+}
+
+std::optional<SectionFormat> SectionFormatFromName(std::string_view name) {
+    for (std::size_t kind = 0; kind < kFormats.size(); ++kind) {
+        if (name == kFormats[kind].pszName)
+            return static_cast<SectionFormat>(kind);
+    }
+    return std::nullopt;
+}
+
+std::string InterpretationPath(const std::string& folder, const CString& strFile) {
+    CString name = strFile;
+    name.Replace("\\", "/");
+    return folder + (IsAscii(name.View()) ? name.Str() : kit::Utf8FromCp1251(name.View()));
+}
+
+SectionReading ReadSectionIn(const std::string& folder, int nSection, const CString& strFile,
+                             SectionFormat nFormat) {
+    const std::string path = InterpretationPath(folder, strFile);
+    CStdioFile file;
+    CFileException error;
+    if (!file.Open(path.c_str(), CStdioFile::modeRead | CStdioFile::shareExclusive |
+                                     CStdioFile::typeText,
+                   &error))
+        return Unreadable(strFile, error.m_cause);
+
+    // Each round reads the stretch up to the next '#', dropped unread, and
+    // the marker line from that '#' to its LF. An empty stretch (a file that
+    // begins with '#') is an empty preamble, not the end of the scan.
+    CString marker;
+    CString text;
+    bool found = false;
+    while (!found) {
+        if (kit::ScanUntil(file, '#', nullptr) == kit::ScanResult::endOfFile)
+            break;
+        marker.Empty();
+        if (kit::ScanUntil(file, '\n', &marker) != kit::ScanResult::stored)
+            break;
+        int number = 0;
+        if (kit::ScanDecimal(marker.View().substr(1), number) && number == nSection) {
+            kit::ScanUntil(file, '#', &text);
+            found = true;
+        }
+    }
+    if (file.ReadError() != CFileException::none)
+        return Unreadable(strFile, file.ReadError());
+    file.Close();
+
+    if (!found) {
+        SectionReading missing{{}, SectionStatus::missing, 0};
+        missing.strText.Format("Section %d not found in file %s!!!\r\n", nSection,
+                               strFile.GetString());
+        return missing;
+    }
+
+    const FormatInfo& kind = kFormats[IsKnown(nFormat) ? static_cast<std::size_t>(nFormat) : 0];
+    SectionReading reading;
+    CString& result = reading.strText;
+    if (nFormat == fmtWithPath) {
+        result = IsAscii(path) ? CString(path) : CString(kit::Cp1251FromUtf8(path));
+        result += "\n\n";
+    }
+    result += kind.pszBefore;
+    result += Heading(marker);
+    result += kind.pszAfter;
+    if (nFormat == fmtUpperHeading)
+        result.MakeUpper();
+    result += text;
+    Normalise(result, nFormat);
+    return reading;
+}
+
+} // namespace interp
+
+CString ReadSection(int nSection, const CString& strFile, SectionFormat nFormat) {
+    return interp::ReadSectionIn(kit::ProgramFolder(), nSection, strFile, nFormat).strText;
+}

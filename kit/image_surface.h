@@ -1,0 +1,36 @@
+#pragma once
+
+// A surface with no window behind it: an image that tests, benchmarks and
+// tools draw into through a CClientDC. Presenting only records what was asked.
+
+#include "kit/surface.h"
+#include "kit/wintypes.h"
+
+#include <QImage>
+
+namespace kit {
+
+class ImageSurface final : public Surface {
+public:
+    ImageSurface(int width, int height)
+        : m_image(width, height, QImage::Format_RGB32) {
+        m_image.fill(0xFF000000u);
+    }
+
+    QImage& SurfaceImage() override { return m_image; }
+    void PresentSurface(int left, int top, int right, int bottom) override {
+        ++m_presentCount;
+        m_lastPresented = RECT{left, top, right, bottom};
+    }
+
+    const QImage& Image() const { return m_image; }
+    int PresentCount() const { return m_presentCount; }
+    RECT LastPresented() const { return m_lastPresented; }
+
+private:
+    QImage m_image;
+    int m_presentCount = 0;
+    RECT m_lastPresented{};
+};
+
+} // namespace kit

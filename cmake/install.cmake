@@ -46,6 +46,7 @@ foreach(program IN ITEMS tavel tavel-read)
 endforeach()
 
 if(tavel_programs)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/TQ/
         DESTINATION ${TAVEL_PROGRAM_DIR}/TQ
         FILES_MATCHING PATTERN "tq[0-9][0-9].txt")

@@ -17,7 +17,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "is recorded."
     "The tavel-read command prints the same readings in a terminal, or as HTML"
     "or LaTeX.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The DEB generator installs under /usr by itself; setting the prefix here
+# would put a usr/ folder into the source package as well.
+
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -43,7 +45,8 @@ if(TAVEL_TARGET_tavel AND TAVEL_TARGET_tavel_read)
 endif()
 add_test(NAME package_deb
     COMMAND ${PROJECT_SOURCE_DIR}/tests/package_test.sh
-        ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/package-test ${tavel_package_ready})
+        ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/package-test ${tavel_package_ready}
+        ${CMAKE_CPACK_COMMAND})
 set_tests_properties(package_deb PROPERTIES
     LABELS package
     SKIP_RETURN_CODE 77

@@ -18,8 +18,8 @@ constexpr int kHexagramCount = 64;
 constexpr int kSectionsPerFile = kReadingLines + 1;
 
 struct Stretch {
-    int nLine = 1;          // where it starts, counted in text-mode lines
-    std::string strWhere;   // "preamble", "section 3", "unnumbered section at line 9"
+    int nLine = 1;        // where it starts, counted in text-mode lines
+    std::string strWhere; // "preamble", "section 3", "unnumbered section at line 9"
     std::string strText;
 };
 

@@ -91,8 +91,8 @@ SectionReading ReadSectionIn(const std::string& folder, int nSection, const CStr
     const std::string path = InterpretationPath(folder, strFile);
     CStdioFile file;
     CFileException error;
-    if (!file.Open(path.c_str(), CStdioFile::modeRead | CStdioFile::shareExclusive |
-                                     CStdioFile::typeText,
+    if (!file.Open(path.c_str(),
+                   CStdioFile::modeRead | CStdioFile::shareExclusive | CStdioFile::typeText,
                    &error))
         return Unreadable(strFile, error.m_cause);
 

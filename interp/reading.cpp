@@ -31,6 +31,7 @@ Reading AssembleReadingIn(const std::string& folder, int nKingWen,
 
 } // namespace interp
 
-CString AssembleReading(int nKingWen, std::span<const std::int32_t, interp::kReadingLines> aLineSum) {
+CString AssembleReading(int nKingWen,
+                        std::span<const std::int32_t, interp::kReadingLines> aLineSum) {
     return interp::AssembleReadingIn(kit::ProgramFolder(), nKingWen, aLineSum).strText;
 }

@@ -31,4 +31,5 @@ Reading AssembleReadingIn(const std::string& folder, int nKingWen,
 
 // The reading over the program folder, for the hexagram of King Wen number
 // nKingWen and the six line values aLineSum, line 1 first.
-CString AssembleReading(int nKingWen, std::span<const std::int32_t, interp::kReadingLines> aLineSum);
+CString AssembleReading(int nKingWen,
+                        std::span<const std::int32_t, interp::kReadingLines> aLineSum);

@@ -60,9 +60,9 @@ QFont DialogFont(const kit::DialogFont& font) {
     return result;
 }
 
-QRect DialogRect(int x, int y, int cx, int cy) {
-    return QRect(kit::DialogUnitsToPixelsX(x), kit::DialogUnitsToPixelsY(y), kit::DialogUnitsToPixelsX(cx),
-                 kit::DialogUnitsToPixelsY(cy));
+QRect DialogRect(int pointSize, int x, int y, int cx, int cy) {
+    return QRect(kit::DialogUnitsToPixelsX(x, pointSize), kit::DialogUnitsToPixelsY(y, pointSize),
+                 kit::DialogUnitsToPixelsX(cx, pointSize), kit::DialogUnitsToPixelsY(cy, pointSize));
 }
 
 bool IsPushButton(const CWnd& control) {
@@ -234,6 +234,11 @@ void CDialog::NextTabStop(CWnd* from, bool backwards) {
 
 CWnd* CDialog::FindOwner() const {
     CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
+    if (owner == nullptr || owner == this || owner->TopWidget() == nullptr) {
+        for (auto modal = g_runningModals.rbegin(); modal != g_runningModals.rend() && owner == nullptr; ++modal)
+            if (*modal != this && (*modal)->TopWidget() != nullptr)
+                owner = *modal;
+    }
     while (owner != nullptr && owner->TopWidget() == nullptr && owner->GetParent() != nullptr)
         owner = owner->GetParent();
     if (owner == this || owner == nullptr || owner->TopWidget() == nullptr)
@@ -269,7 +274,8 @@ bool CDialog::CreateFromTemplate(const kit::DialogResource& resource, CWnd* owne
     widget->setFont(DialogFont(resource.font));
     widget->setWindowTitle(FromProgramText(resource.caption));
 
-    const QRect client = DialogRect(resource.x, resource.y, resource.cx, resource.cy);
+    const int pointSize = resource.font.pointSize;
+    const QRect client = DialogRect(pointSize, resource.x, resource.y, resource.cx, resource.cy);
     if ((resource.style & WS_THICKFRAME) != 0)
         widget->resize(client.size());
     else
@@ -281,7 +287,7 @@ bool CDialog::CreateFromTemplate(const kit::DialogResource& resource, CWnd* owne
 
     for (const kit::DialogItem& item : resource.items) {
         QWidget* control = nullptr;
-        QRect place = DialogRect(item.x, item.y, item.cx, item.cy);
+        QRect place = DialogRect(pointSize, item.x, item.y, item.cx, item.cy);
         const QString text = FromProgramText(item.text);
         switch (item.kind) {
         case kit::ControlClass::Button: {
@@ -337,8 +343,10 @@ bool CDialog::CreateFromTemplate(const kit::DialogResource& resource, CWnd* owne
     // owner, unless its initial step has moved or shown it.
     const bool hiddenAtOrigin = (resource.style & WS_VISIBLE) == 0 && resource.x == 0 && resource.y == 0;
     if ((resource.style & DS_CENTER) != 0 ||
-        (hiddenAtOrigin && !widget->isVisible() && widget->pos() == placed))
+        (hiddenAtOrigin && !widget->isVisible() && widget->pos() == placed)) {
         CenterWindow(owner);
+        m_centredByKit = true;
+    }
     return true;
 }
 

@@ -68,11 +68,11 @@ EditControl::EditControl(DWORD style, QWidget* parent)
     setLineWrapMode(sideways ? NoWrap : WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(multiLine && (style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
-                                                                       : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(multiLine && (style & WS_HSCROLL)
-                                     ? Qt::ScrollBarAlwaysOn
-                                     : Qt::ScrollBarAlwaysOff);
-    setFrameStyle((style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+                                                                 : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(multiLine && (style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
+    setFrameStyle((style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken
+                                           : QFrame::NoFrame);
     setReadOnly((style & ES_READONLY) != 0);
     // In a dialog Tab moves between controls; Ctrl+Tab types a tab.
     setTabChangesFocus(true);

@@ -1,9 +1,13 @@
 #include "kit/module_path.h"
 
 #include <climits>
+#include <utility>
 #include <unistd.h>
 
 namespace kit {
+namespace {
+std::string g_programFolderForTests;
+} // namespace
 
 std::string ExecutablePath() {
     // /proc/self/exe already names the target of every symbolic link.
@@ -16,8 +20,18 @@ std::string ExecutablePath() {
 }
 
 std::string ProgramFolder() {
+    if (!g_programFolderForTests.empty())
+        return g_programFolderForTests;
     const std::string path = ExecutablePath();
     return path.substr(0, path.rfind('/') + 1);
 }
 
 } // namespace kit
+
+namespace kit::testing {
+
+void SetProgramFolder(std::string folder) {
+    g_programFolderForTests = std::move(folder);
+}
+
+} // namespace kit::testing

@@ -13,3 +13,12 @@ std::string ExecutablePath();
 std::string ProgramFolder();
 
 } // namespace kit
+
+namespace kit::testing {
+
+// Makes ProgramFolder answer `folder` (ending in '/'), so that a test can
+// give the program interpretation files of its own; an empty folder goes
+// back to the executable's.
+void SetProgramFolder(std::string folder);
+
+} // namespace kit::testing

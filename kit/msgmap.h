@@ -50,7 +50,7 @@ protected:                                                     \
         return GetThisMessageMap();                                                   \
     }                                                                                 \
     const ::kit::MessageMap* theClass::GetThisMessageMap() {                         \
-        using ThisClass = theClass;                                                   \
+        using ThisClass [[maybe_unused]] = theClass;                                  \
         using TheBaseClass = baseClass;                                               \
         static const ::kit::MessageMapEntry entries[] = {
 

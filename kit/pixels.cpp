@@ -97,8 +97,9 @@ void PixelBuffer::Destroy(PixelBuffer* buffer) {
 
 PixelView PixelBuffer::View() {
     if (m_clearPending) {
-        std::fill_n(m_bits.get(), static_cast<std::size_t>(m_width) * m_height, 0xFF000000u);
         m_clearPending = false;
+        FillPixels(PixelView{m_bits.get(), m_width, m_height, m_width},
+                   RECT{0, 0, m_width, m_height}, 0xFF000000u);
     }
     return PixelView{m_bits.get(), m_width, m_height, m_width};
 }
@@ -131,11 +132,31 @@ RECT ClipToView(const PixelView& view, const RECT& rect) {
     return clipped;
 }
 
+namespace {
+
+// A plain loop of 32-bit stores is all the compiler makes of std::fill here;
+// doubling copies let the C library's vectorised memcpy do the work.
+void FillRow(std::uint32_t* row, std::size_t width, std::uint32_t pixel) {
+    constexpr std::size_t kSeed = 16;
+    const std::size_t seeded = std::min(width, kSeed);
+    for (std::size_t i = 0; i < seeded; ++i)
+        row[i] = pixel;
+    for (std::size_t done = seeded; done < width;) {
+        const std::size_t count = std::min(done, width - done);
+        std::memcpy(row + done, row, count * sizeof(std::uint32_t));
+        done += count;
+    }
+}
+
+} // namespace
+
 void FillPixels(const PixelView& view, const RECT& rect, std::uint32_t pixel) {
     const std::size_t width = static_cast<std::size_t>(rect.right - rect.left);
-    std::uint32_t* row = view.bits + static_cast<std::ptrdiff_t>(rect.top) * view.stride + rect.left;
-    for (LONG y = rect.top; y < rect.bottom; ++y, row += view.stride)
-        std::fill_n(row, width, pixel);
+    std::uint32_t* first = view.bits + static_cast<std::ptrdiff_t>(rect.top) * view.stride + rect.left;
+    FillRow(first, width, pixel);
+    std::uint32_t* row = first + view.stride;
+    for (LONG y = rect.top + 1; y < rect.bottom; ++y, row += view.stride)
+        std::memcpy(row, first, width * sizeof(std::uint32_t));
 }
 
 void CopyPixels(const PixelView& target, int x, int y, const PixelView& source, int xSource,

@@ -23,13 +23,13 @@ const Resource* FindIn(std::span<const Resource> ResourceTable::* field, UINT id
 } // namespace
 
 ResourceModule::ResourceModule(const ResourceTable& table)
-    : m_table(&table) {
-    Tables().push_back(m_table);
+    : m_table(table) {
+    Tables().push_back(&m_table);
 }
 
 ResourceModule::~ResourceModule() {
     auto& tables = Tables();
-    tables.erase(std::remove(tables.begin(), tables.end(), m_table), tables.end());
+    tables.erase(std::remove(tables.begin(), tables.end(), &m_table), tables.end());
 }
 
 const DialogResource* FindDialogResource(UINT id) {

@@ -83,7 +83,7 @@ public:
     ResourceModule& operator=(const ResourceModule&) = delete;
 
 private:
-    const ResourceTable* m_table;
+    ResourceTable m_table;
 };
 
 const DialogResource* FindDialogResource(UINT id);
@@ -102,12 +102,14 @@ constexpr int MulDiv(int value, int numerator, int denominator) {
     return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-// Dialog units to pixels (MapDialogRect).
-constexpr int DialogUnitsToPixelsX(int units) {
-    return MulDiv(units, kBaseUnitX, 4);
+// Dialog units to pixels (MapDialogRect). Windows takes the base units from
+// the dialog's own font, so they grow with its point size from the 8-point
+// ones above.
+constexpr int DialogUnitsToPixelsX(int units, int pointSize = 8) {
+    return MulDiv(units, MulDiv(kBaseUnitX, pointSize, 8), 4);
 }
-constexpr int DialogUnitsToPixelsY(int units) {
-    return MulDiv(units, kBaseUnitY, 8);
+constexpr int DialogUnitsToPixelsY(int units, int pointSize = 8) {
+    return MulDiv(units, MulDiv(kBaseUnitY, pointSize, 8), 8);
 }
 
 } // namespace kit

@@ -20,7 +20,9 @@ constexpr char kEndOfFileMark = 0x1A;
 int MissingFileCause(const char* fileName) {
     const std::string path = fileName;
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     struct stat status {};
     if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return CFileException::fileNotFound;

@@ -92,7 +92,7 @@ void WindowWidget::showEvent(QShowEvent* event) {
         m_watchedWindow = windowHandle();
         m_watchedWindow->installEventFilter(this);
     }
-    m_window.RequestPaint();
+    // The paint request comes with the window's first expose.
     m_window.FrameChanged();
 }
 
@@ -103,6 +103,13 @@ PushButton::PushButton(const QString& text, QWidget* parent, CWnd& dialog, int i
     connect(this, &QAbstractButton::clicked, this, [target, id] {
         target->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
     });
+}
+
+void PushButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!isDown())
+        mousePressEvent(event);
+    else
+        event->accept();
 }
 
 WindowWidget* KitWindowOf(QObject* object) {

@@ -42,6 +42,11 @@ private:
 class PushButton final : public QPushButton {
 public:
     PushButton(const QString& text, QWidget* parent, CWnd& dialog, int id);
+
+protected:
+    // A Windows push button takes the second click of a double-click as a
+    // click of its own, whether or not the platform sends a press with it.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 // The top-level kit window that `widget` belongs to; nullptr for widgets

@@ -109,18 +109,8 @@ LRESULT CWnd::Default() {
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (auto* edit = dynamic_cast<kit::EditControl*>(m_widget.data()); edit != nullptr && m_topWidget == nullptr) {
-        switch (message) {
-        case EM_LIMITTEXT:
-            edit->SetLimitText(static_cast<int>(wParam));
-            return 0;
-        case EM_SETSEL:
-            edit->SetSel(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam));
-            return 0;
-        case WM_GETTEXTLENGTH:
-            return edit->TextLength();
-        default:
-            break;
-        }
+        if (LRESULT result = 0; edit->HandleMessage(message, wParam, lParam, result))
+            return result;
     }
     switch (message) {
     case WM_PAINT:
@@ -257,6 +247,8 @@ BOOL CWnd::DestroyWindow() {
     m_updatePending = false;
     m_paintPosted = false;
     m_outerSize.reset();
+    m_knownFrame = QMargins();
+    m_centredByKit = false;
     return TRUE;
 }
 
@@ -423,10 +415,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 void CWnd::ApplyOuterSize() {
     if (!m_outerSize || m_topWidget == nullptr)
         return;
-    QMargins frame;
-    if (QWindow* window = m_topWidget->windowHandle(); window != nullptr && m_topWidget->isVisible())
-        frame = window->frameMargins();
-    m_appliedFrame = frame;
+    const QMargins frame = CurrentFrame();
     const QSize client(std::max(1, m_outerSize->width() - frame.left() - frame.right()),
                        std::max(1, m_outerSize->height() - frame.top() - frame.bottom()));
     if ((m_style & WS_THICKFRAME) != 0) {
@@ -438,11 +427,23 @@ void CWnd::ApplyOuterSize() {
     }
 }
 
+QMargins CWnd::CurrentFrame() const {
+    if (m_topWidget == nullptr || !m_topWidget->isVisible())
+        return {};
+    const QWindow* window = m_topWidget->windowHandle();
+    return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+// Whatever was sized or centred with the frame unknown is done again now that
+// it is known.
 void CWnd::FrameChanged() {
-    if (!m_outerSize || m_topWidget == nullptr || !m_topWidget->isVisible())
+    const QMargins frame = CurrentFrame();
+    if (frame == m_knownFrame)
         return;
-    if (QWindow* window = m_topWidget->windowHandle(); window != nullptr && window->frameMargins() != m_appliedFrame)
-        ApplyOuterSize();
+    m_knownFrame = frame;
+    ApplyOuterSize();
+    if (m_centredByKit)
+        CenterWindow(m_parent);
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {

@@ -138,6 +138,7 @@ private:
     void DeliverPaint();
     void DeliverTimer(int qtTimerId);
     void FrameChanged();
+    QMargins CurrentFrame() const;
     void ClientResized(QSize size);
     void ResetSystemMenu();
 
@@ -165,7 +166,10 @@ private:
     HICON m_smallIcon = nullptr;
 
     std::optional<QSize> m_outerSize;
-    QMargins m_appliedFrame;
+    QMargins m_knownFrame;
+    // Centred by the kit when it was shown, so centred again once the frame
+    // is known.
+    bool m_centredByKit = false;
 
     CurrentMessage m_current;
 };

@@ -38,8 +38,7 @@ TEST_P(ToUtf8, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codepage, ToUtf8,
-    testing::Values(ToUtf8Case{"Empty", "", ""},
-                    ToUtf8Case{"Ascii", "Tavel 1\r\n", "Tavel 1\r\n"},
+    testing::Values(ToUtf8Case{"Empty", "", ""}, ToUtf8Case{"Ascii", "Tavel 1\r\n", "Tavel 1\r\n"},
                     ToUtf8Case{"RussianLetters", "\xC0\xE0\xDF\xFF\xA8\xB8",
                                "\xD0\x90\xD0\xB0\xD0\xAF\xD1\x8F\xD0\x81\xD1\x91"},
                     ToUtf8Case{"QuotesAndDashes", "\xAB\x97\x96\x85\xBB",
@@ -53,18 +52,25 @@ TEST_P(FromUtf8, Encodes) {
     EXPECT_EQ(kit::Cp1251FromUtf8(GetParam().utf8), GetParam().cp1251);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codepage, FromUtf8,
-    testing::Values(ToUtf8Case{"RussianLetters", "\xC0\xE0\xA8\xB8",
-                               "\xD0\x90\xD0\xB0\xD0\x81\xD1\x91"},
-                    ToUtf8Case{"EuroSignHasAPlace", "\x88", "\xE2\x82\xAC"},
-                    ToUtf8Case{"NotInTheCodePage", "a?b", "a\xE4\xB8\xAD" "b"},
-                    ToUtf8Case{"FourByteCharacter", "?", "\xF0\x9F\x98\x80"},
-                    ToUtf8Case{"LoneContinuationByte", "a?b", "a\x80" "b"},
-                    ToUtf8Case{"InvalidByte", "a?b", "a\xFF" "b"},
-                    ToUtf8Case{"OverlongForm", "?", "\xC0\xAF"},
-                    ToUtf8Case{"CutSequenceMidText", "?a", "\xE4\xB8" "a"},
-                    ToUtf8Case{"CutSequenceAtTheEnd", "a?", "a\xD0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codepage, FromUtf8,
+                         testing::Values(ToUtf8Case{"RussianLetters", "\xC0\xE0\xA8\xB8",
+                                                    "\xD0\x90\xD0\xB0\xD0\x81\xD1\x91"},
+                                         ToUtf8Case{"EuroSignHasAPlace", "\x88", "\xE2\x82\xAC"},
+                                         ToUtf8Case{"NotInTheCodePage", "a?b",
+                                                    "a\xE4\xB8\xAD"
+                                                    "b"},
+                                         ToUtf8Case{"FourByteCharacter", "?", "\xF0\x9F\x98\x80"},
+                                         ToUtf8Case{"LoneContinuationByte", "a?b",
+                                                    "a\x80"
+                                                    "b"},
+                                         ToUtf8Case{"InvalidByte", "a?b",
+                                                    "a\xFF"
+                                                    "b"},
+                                         ToUtf8Case{"OverlongForm", "?", "\xC0\xAF"},
+                                         ToUtf8Case{"CutSequenceMidText", "?a",
+                                                    "\xE4\xB8"
+                                                    "a"},
+                                         ToUtf8Case{"CutSequenceAtTheEnd", "a?", "a\xD0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

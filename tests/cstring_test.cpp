@@ -28,26 +28,25 @@ TEST_P(Replace, MakesOnePassFromTheLeft) {
 // depends on exactly that.
 INSTANTIATE_TEST_SUITE_P(
     CString, Replace,
-    testing::Values(
-        ReplaceCase{"TwoSpaces", "x  y", "  ", " ", "x y", 1},
-        ReplaceCase{"ThreeSpaces", "x   y", "  ", " ", "x  y", 1},
-        ReplaceCase{"FourSpaces", "x    y", "  ", " ", "x  y", 2},
-        ReplaceCase{"FiveSpaces", "x     y", "  ", " ", "x   y", 2},
-        ReplaceCase{"OneLf", "a\nb", "\n\n", "@@", "a\nb", 0},
-        ReplaceCase{"TwoLf", "a\n\nb", "\n\n", "@@", "a@@b", 1},
-        ReplaceCase{"ThreeLf", "a\n\n\nb", "\n\n", "@@", "a@@\nb", 1},
-        ReplaceCase{"FourLf", "a\n\n\n\nb", "\n\n", "@@", "a@@@@b", 2},
-        ReplaceCase{"FiveLf", "a\n\n\n\n\nb", "\n\n", "@@", "a@@@@\nb", 2},
-        ReplaceCase{"InsertedTextIsNotSearched", "aaa", "a", "aa", "aaaaaa", 3},
-        ReplaceCase{"SearchGoesOnAfterTheInsertion", "aab", "ab", "a", "aa", 1},
-        ReplaceCase{"MatchesDoNotOverlap", "aaa", "aa", "b", "ba", 1},
-        ReplaceCase{"AtBothEnds", "@@x@@", "@@", "\r\n", "\r\nx\r\n", 2},
-        ReplaceCase{"ByNothing", "a b c", " ", "", "abc", 2},
-        ReplaceCase{"NoMatch", "abc", "x", "y", "abc", 0},
-        ReplaceCase{"EmptyPatternChangesNothing", "abc", "", "y", "abc", 0},
-        ReplaceCase{"EmptyText", "", "a", "b", "", 0},
-        ReplaceCase{"BreakThenSpace", "A\r\n\r\n B\r\n\r\nC", "\r\n\r\n ", "\r\n\r\n",
-                    "A\r\n\r\nB\r\n\r\nC", 1}),
+    testing::Values(ReplaceCase{"TwoSpaces", "x  y", "  ", " ", "x y", 1},
+                    ReplaceCase{"ThreeSpaces", "x   y", "  ", " ", "x  y", 1},
+                    ReplaceCase{"FourSpaces", "x    y", "  ", " ", "x  y", 2},
+                    ReplaceCase{"FiveSpaces", "x     y", "  ", " ", "x   y", 2},
+                    ReplaceCase{"OneLf", "a\nb", "\n\n", "@@", "a\nb", 0},
+                    ReplaceCase{"TwoLf", "a\n\nb", "\n\n", "@@", "a@@b", 1},
+                    ReplaceCase{"ThreeLf", "a\n\n\nb", "\n\n", "@@", "a@@\nb", 1},
+                    ReplaceCase{"FourLf", "a\n\n\n\nb", "\n\n", "@@", "a@@@@b", 2},
+                    ReplaceCase{"FiveLf", "a\n\n\n\n\nb", "\n\n", "@@", "a@@@@\nb", 2},
+                    ReplaceCase{"InsertedTextIsNotSearched", "aaa", "a", "aa", "aaaaaa", 3},
+                    ReplaceCase{"SearchGoesOnAfterTheInsertion", "aab", "ab", "a", "aa", 1},
+                    ReplaceCase{"MatchesDoNotOverlap", "aaa", "aa", "b", "ba", 1},
+                    ReplaceCase{"AtBothEnds", "@@x@@", "@@", "\r\n", "\r\nx\r\n", 2},
+                    ReplaceCase{"ByNothing", "a b c", " ", "", "abc", 2},
+                    ReplaceCase{"NoMatch", "abc", "x", "y", "abc", 0},
+                    ReplaceCase{"EmptyPatternChangesNothing", "abc", "", "y", "abc", 0},
+                    ReplaceCase{"EmptyText", "", "a", "b", "", 0},
+                    ReplaceCase{"BreakThenSpace", "A\r\n\r\n B\r\n\r\nC", "\r\n\r\n ", "\r\n\r\n",
+                                "A\r\n\r\nB\r\n\r\nC", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TrimCase {
@@ -86,22 +85,38 @@ unsigned char ExpectedUpper(int byte) {
     if (byte >= 0xE0)
         return static_cast<unsigned char>(byte - 0x20);
     switch (byte) {
-    case 0x83: return 0x81;
-    case 0x90: return 0x80;
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9D: return 0x8D;
-    case 0x9E: return 0x8E;
-    case 0x9F: return 0x8F;
-    case 0xA2: return 0xA1;
-    case 0xB3: return 0xB2;
-    case 0xB4: return 0xA5;
-    case 0xB8: return 0xA8;
-    case 0xBA: return 0xAA;
-    case 0xBC: return 0xA3;
-    case 0xBE: return 0xBD;
-    case 0xBF: return 0xAF;
-    default: return static_cast<unsigned char>(byte);
+    case 0x83:
+        return 0x81;
+    case 0x90:
+        return 0x80;
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9D:
+        return 0x8D;
+    case 0x9E:
+        return 0x8E;
+    case 0x9F:
+        return 0x8F;
+    case 0xA2:
+        return 0xA1;
+    case 0xB3:
+        return 0xB2;
+    case 0xB4:
+        return 0xA5;
+    case 0xB8:
+        return 0xA8;
+    case 0xBA:
+        return 0xAA;
+    case 0xBC:
+        return 0xA3;
+    case 0xBE:
+        return 0xBD;
+    case 0xBF:
+        return 0xAF;
+    default:
+        return static_cast<unsigned char>(byte);
     }
 }
 

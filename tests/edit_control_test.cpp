@@ -11,7 +11,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,15 +271,16 @@ TEST_P(EditControlSelection, CountsLineBreaksAsTwo) {
     EXPECT_EQ(end, row.gotEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, EditControlSelection,
-    testing::Values(SelectionCase{"all", 0, -1, "ab\r\ncd", 0, 6},
-                    SelectionCase{"after_the_break", 4, 6, "cd", 4, 6},
-                    SelectionCase{"the_break", 2, 4, "\r\n", 2, 4},
-                    SelectionCase{"end_past_the_text", 5, 100, "d", 5, 6},
-                    SelectionCase{"backwards", 6, 4, "cd", 4, 6},
-                    SelectionCase{"between_cr_and_lf", 3, 6, "\r\ncd", 2, 6}),
-    [](const testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, EditControlSelection,
+                         testing::Values(SelectionCase{"all", 0, -1, "ab\r\ncd", 0, 6},
+                                         SelectionCase{"after_the_break", 4, 6, "cd", 4, 6},
+                                         SelectionCase{"the_break", 2, 4, "\r\n", 2, 4},
+                                         SelectionCase{"end_past_the_text", 5, 100, "d", 5, 6},
+                                         SelectionCase{"backwards", 6, 4, "cd", 4, 6},
+                                         SelectionCase{"between_cr_and_lf", 3, 6, "\r\ncd", 2, 6}),
+                         [](const testing::TestParamInfo<SelectionCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(EditControlTest, NegativeStartDropsTheSelection) {
     edit->SetText("abc");

@@ -2,9 +2,9 @@
 # Builds the Debian package, unpacks it into a scratch folder and checks that
 # what it holds is laid out, linked and runnable: tavel-read --check passes
 # and tavel opens its window under Xvfb.
-# Usage: package_test.sh <build dir> <scratch dir> <1 when both programs are built>
+# Usage: package_test.sh <build dir> <scratch dir> <1 when both programs are built> [cpack]
 set -euo pipefail
-build=${1:?} scratch=${2:?} ready=${3:?}
+build=${1:?} scratch=${2:?} ready=${3:?} cpack=${4:-cpack}
 if [ "$ready" != 1 ]; then
     echo "skipped: tavel and tavel-read are not both part of the build yet"
     exit 77
@@ -18,7 +18,7 @@ fail() {
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; echo "FAIL cpack"; exit 1; }
 shopt -s nullglob
 packages=("$scratch"/out/*.deb)
@@ -85,7 +85,8 @@ done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log"; echo "FAIL Xvfb did not start"; exit 1; }
 display=:$(head -1 "$scratch/display")
 
-env -u QT_QPA_PLATFORM DISPLAY="$display" "$root/usr/bin/tavel" >"$scratch/tavel.log" 2>&1 &
+mkdir -m 700 "$scratch/runtime"
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$scratch/runtime" "$root/usr/bin/tavel" >"$scratch/tavel.log" 2>&1 &
 tavel_pid=$!
 if DISPLAY="$display" timeout 20 xdotool search --sync --onlyvisible --name '^Tavel\.\.\.$' >/dev/null; then
     echo "tavel opened its window on $display"

@@ -35,8 +35,7 @@ TEST_P(TextMode, ReadsAsTheWindowsRuntimeDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     StdioFile, TextMode,
-    testing::Values(TextModeCase{"Empty", "", ""},
-                    TextModeCase{"CrLfIsLf", "a\r\nb\r\n", "a\nb\n"},
+    testing::Values(TextModeCase{"Empty", "", ""}, TextModeCase{"CrLfIsLf", "a\r\nb\r\n", "a\nb\n"},
                     TextModeCase{"LfStays", "a\nb\n", "a\nb\n"},
                     TextModeCase{"LoneCrStays", "a\rb", "a\rb"},
                     TextModeCase{"CrAtTheEnd", "a\r", "a\r"},
@@ -44,13 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TextModeCase{"LfCr", "a\n\rb", "a\n\rb"},
                     TextModeCase{"CtrlZEndsTheFile", "a\x1A#1 b\r\n", "a"},
                     TextModeCase{"CrBeforeCtrlZ", "a\r\x1A\n", "a\r"},
-                    TextModeCase{"CtrlZFirst", "\x1A" "abc", ""},
+                    TextModeCase{"CtrlZFirst",
+                                 "\x1A"
+                                 "abc",
+                                 ""},
                     TextModeCase{"NulBytesStay", std::string("a\0b", 3), std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StdioFile, BinaryModeKeepsEveryByte) {
     TempFolder folder;
-    const std::string bytes = "a\r\nb\rc\x1A" "d";
+    const std::string bytes = "a\r\nb\rc\x1A"
+                              "d";
     EXPECT_EQ(ReadAll(folder.Write("f.bin", bytes), CStdioFile::typeBinary), bytes);
 }
 
@@ -92,8 +95,8 @@ TEST(StdioFile, NeverCreatesTheFile) {
     const std::string path = folder.Path() + "absent.txt";
     CStdioFile file;
     CFileException error;
-    EXPECT_FALSE(file.Open(path.c_str(), CStdioFile::modeRead | CStdioFile::shareExclusive,
-                           &error));
+    EXPECT_FALSE(
+        file.Open(path.c_str(), CStdioFile::modeRead | CStdioFile::shareExclusive, &error));
     EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -170,12 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DecimalCase{"LeadingZero", "01 Text", true, 1},
                     DecimalCase{"SpaceFirst", " 1 Text", true, 1},
                     DecimalCase{"AnyWhiteSpaceFirst", "\t\r\v\f 7", true, 7},
-                    DecimalCase{"Negative", "-3x", true, -3},
-                    DecimalCase{"Plus", "+5", true, 5},
+                    DecimalCase{"Negative", "-3x", true, -3}, DecimalCase{"Plus", "+5", true, 5},
                     DecimalCase{"Largest", "2147483647", true, 2147483647},
                     DecimalCase{"Smallest", "-2147483648", true, -2147483647 - 1},
-                    DecimalCase{"Letter", "X Text", false, 0},
-                    DecimalCase{"Empty", "", false, 0},
+                    DecimalCase{"Letter", "X Text", false, 0}, DecimalCase{"Empty", "", false, 0},
                     DecimalCase{"SignAlone", "- 5", false, 0},
                     DecimalCase{"TooLarge", "2147483648", false, 0},
                     DecimalCase{"WouldWrapToOne", "4294967297", false, 0},

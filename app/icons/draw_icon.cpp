@@ -121,14 +121,21 @@ QRgb average(const Box& box) {
 }
 
 // Median cut over the colours the picture uses, weighted by how many pixels
-// use each; returns at most `wanted` colours.
+// use each; returns at most `wanted` colours. Opaque and translucent colours
+// start in boxes of their own, so that no average turns an opaque pixel into
+// a faintly see-through one.
 std::vector<QRgb> medianCut(const std::map<QRgb, int>& histogram, int wanted) {
-    Box all;
-    for (const auto& [rgba, count] : histogram)
-        all.push_back({{qRed(rgba), qGreen(rgba), qBlue(rgba), qAlpha(rgba)}, count});
+    Box opaque;
+    Box translucent;
+    for (const auto& [rgba, count] : histogram) {
+        const WeightedColour colour{{qRed(rgba), qGreen(rgba), qBlue(rgba), qAlpha(rgba)}, count};
+        (qAlpha(rgba) == 255 ? opaque : translucent).push_back(colour);
+    }
     std::vector<Box> boxes;
-    if (!all.empty())
-        boxes.push_back(std::move(all));
+    for (Box* box : {&opaque, &translucent}) {
+        if (!box->empty())
+            boxes.push_back(std::move(*box));
+    }
 
     while (static_cast<int>(boxes.size()) < wanted) {
         int chosen = -1;
@@ -174,10 +181,14 @@ std::vector<QRgb> medianCut(const std::map<QRgb, int>& histogram, int wanted) {
     return palette;
 }
 
+// The nearest entry of the same kind: opaque for an opaque pixel, translucent
+// for a translucent one.
 int nearest(const std::vector<QRgb>& palette, QRgb colour) {
     int best = 0;
     long long bestDistance = -1;
     for (int i = 0; i < static_cast<int>(palette.size()); ++i) {
+        if ((qAlpha(palette[i]) == 255) != (qAlpha(colour) == 255))
+            continue;
         const long long dr = qRed(palette[i]) - qRed(colour);
         const long long dg = qGreen(palette[i]) - qGreen(colour);
         const long long db = qBlue(palette[i]) - qBlue(colour);

@@ -1,0 +1,13 @@
+#pragma once
+
+// The About box: the program's icon, name and version, and the maker's notice.
+
+#include "kit/dialog.h"
+
+class CAboutDlg : public CDialog {
+public:
+    explicit CAboutDlg(CWnd* pParent = nullptr);
+    ~CAboutDlg() override;
+
+    DECLARE_MESSAGE_MAP()
+};

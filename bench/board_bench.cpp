@@ -1,0 +1,145 @@
+// The cost of one board frame against the floor, one memcpy of a frame, and
+// the process's memory over many frames.
+
+#include "core/board_size.h"
+#include "core/cast.h"
+#include "kit/image_surface.h"
+#include "render/board.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kFrameBytes =
+    static_cast<std::size_t>(g_boardSize.cx) * static_cast<std::size_t>(g_boardSize.cy) * 4;
+
+class NoHost : public CastHost {
+public:
+    void StartSpinTimer() override {}
+    void StopSpinTimer() override {}
+    void RedrawBoard(bool) override {}
+};
+
+// A cast part way through: ten tosses in, three lines complete.
+CastState SpinningCast() {
+    CastState cast;
+    cast.ResetCast();
+    NoHost host;
+    for (int toss = 0; toss < 10; ++toss) {
+        cast.OnDice(host);
+        for (int tick = 0; tick <= toss % 2; ++tick)
+            cast.OnTimer(host);
+        cast.OnDice(host);
+    }
+    cast.OnDice(host);
+    return cast;
+}
+
+// Lines 9, 6, 7, 8, 7, 9: the highlight, the cast cell's texts, all lines.
+CastState FinishedCast() {
+    CastState cast;
+    cast.ResetCast();
+    NoHost host;
+    for (int face : {3, 3, 3, 2, 2, 2, 3, 2, 2, 3, 3, 2, 2, 3, 2, 3, 3, 3}) {
+        cast.OnDice(host);
+        cast.OnTimer(host);
+        if (cast.m_nCoin != face)
+            cast.OnTimer(host);
+        cast.OnDice(host);
+    }
+    return cast;
+}
+
+long ResidentKilobytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void FrameCopyFloor(benchmark::State& state) {
+    std::vector<unsigned char> from(kFrameBytes, 0x5A);
+    std::vector<unsigned char> to(kFrameBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kFrameBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
+}
+
+// Every tick of a spin: the disc, its radius moving as the ticks move it.
+void RedrawWithDisc(benchmark::State& state) {
+    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
+    CastState cast = SpinningCast();
+    NoHost host;
+    for (auto _ : state) {
+        cast.OnTimer(host);
+        render::RedrawBoard(window, cast, kWithDisc);
+        benchmark::DoNotOptimize(window.SurfaceImage().constBits());
+    }
+}
+
+// A paint or a recorded toss: the finished cast, highlighted.
+void RedrawWithoutDisc(benchmark::State& state) {
+    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
+    const CastState cast = FinishedCast();
+    for (auto _ : state) {
+        render::RedrawBoard(window, cast, kWithoutDisc);
+        benchmark::DoNotOptimize(window.SurfaceImage().constBits());
+    }
+}
+
+// A long spin: the resident memory after it should be where it was before.
+void ManyFrames(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
+    CastState cast = SpinningCast();
+    NoHost host;
+    // The first frames fill the text cache and the bitmap pool.
+    for (int frame = 0; frame < 100; ++frame) {
+        cast.OnTimer(host);
+        render::RedrawBoard(window, cast, kWithDisc);
+    }
+    const long before = ResidentKilobytes();
+    for (auto _ : state) {
+        for (int frame = 0; frame < frames; ++frame) {
+            cast.OnTimer(host);
+            render::RedrawBoard(window, cast, frame % 50 == 0 ? kWithoutDisc : kWithDisc);
+        }
+    }
+    const long after = ResidentKilobytes();
+    state.counters["rss_before_kB"] = static_cast<double>(before);
+    state.counters["rss_after_kB"] = static_cast<double>(after);
+    state.counters["rss_growth_kB"] = static_cast<double>(after - before);
+}
+
+} // namespace
+
+BENCHMARK(FrameCopyFloor)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(RedrawWithDisc)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(RedrawWithoutDisc)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(ManyFrames)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

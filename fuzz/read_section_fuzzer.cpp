@@ -17,19 +17,24 @@
 
 namespace {
 
+// Made once, removed at exit; held through a pointer so that it outlives
+// every static destructor.
+std::string* g_folder = nullptr;
+
 const std::string& ProgramFolder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavel-fuzz-XXXXXX").string();
+    if (g_folder == nullptr) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tavel-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         mkdir((pattern + "/TQ").c_str(), 0700);
+        g_folder = new std::string(pattern + "/");
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(ProgramFolder(), ignored);
+            std::filesystem::remove_all(*g_folder, ignored);
         });
-        return pattern + "/";
-    }();
-    return folder;
+    }
+    return *g_folder;
 }
 
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -55,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int section = static_cast<std::int8_t>(data[1]) % 10;
     WriteFile(ProgramFolder() + "TQ/tq01.txt", data + 2, size - 2);
 
-    const CString text =
-        interp::ReadSectionIn(ProgramFolder(), section, "TQ\\tq01.txt", static_cast<SectionFormat>(kind))
-            .strText;
+    const CString text = interp::ReadSectionIn(ProgramFolder(), section, "TQ\\tq01.txt",
+                                               static_cast<SectionFormat>(kind))
+                             .strText;
     const std::string_view bytes = text.View();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {

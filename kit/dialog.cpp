@@ -8,6 +8,7 @@
 #include "kit/winapp.h"
 #include "kit/window_widget.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFont>
 #include <QLabel>
@@ -371,7 +372,12 @@ INT_PTR CDialog::DoModal() {
         if (!g_modalActions.empty()) {
             auto action = std::move(g_modalActions.front());
             g_modalActions.pop_front();
-            QTimer::singleShot(0, widget, [this, action = std::move(action)] { action(*this); });
+            QTimer::singleShot(0, widget, [this, action = std::move(action)] {
+                // Lets the window system's answer to the show (activation,
+                // the first expose) arrive before the test acts.
+                QCoreApplication::processEvents();
+                action(*this);
+            });
         }
         QEventLoop loop;
         m_loop = &loop;

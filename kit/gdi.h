@@ -128,7 +128,7 @@ private:
 namespace kit {
 class PixelBuffer;
 struct TextPicture;
-}
+} // namespace kit
 
 class CBitmap : public CGdiObject {
 public:

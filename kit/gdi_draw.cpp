@@ -2,7 +2,6 @@
 // straight into the target's pixels; only the text cache ever runs QPainter.
 
 #include "kit/gdi.h"
-
 #include "kit/pixels.h"
 #include "kit/text_cache.h"
 
@@ -65,8 +64,8 @@ public:
         // Distances in half pixels keep the middle of an even box exact.
         const double dy = (2.0 * static_cast<double>(row) + 1.0 - m_height) / m_height;
         const double reach = m_width * std::sqrt(std::max(0.0, 1.0 - dy * dy));
-        const auto first =
-            std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil((m_width - 1.0 - reach) / 2.0 - 1e-9)));
+        const auto first = std::max<std::int64_t>(
+            0, static_cast<std::int64_t>(std::ceil((m_width - 1.0 - reach) / 2.0 - 1e-9)));
         return Span{m_left + first, m_right - 1 - first};
     }
 
@@ -129,7 +128,12 @@ BOOL CDC::LineTo(int x, int y) {
         return TRUE;
     }
 
-    // Bresenham's walk, leaving out the end point.
+    // Bresenham's walk, leaving out the end point. A slanted line wholly off
+    // the pixels is not walked at all.
+    const int reach = m_penWidth;
+    if (std::max<LONG>(from.x, x) + reach < 0 || std::min<LONG>(from.x, x) - reach >= view.width ||
+        std::max<LONG>(from.y, y) + reach < 0 || std::min<LONG>(from.y, y) - reach >= view.height)
+        return TRUE;
     const int dx = std::abs(x - static_cast<int>(from.x));
     const int dy = -std::abs(y - static_cast<int>(from.y));
     const int stepX = from.x < x ? 1 : -1;
@@ -197,15 +201,15 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
             inner.right = std::min(inner.right, neighbour.right - reach);
         }
         if (inner.IsEmpty()) {
-            drawn = Union(drawn, FillClipped(view, RowRect(span.left, span.right + 1, y, view),
-                                             penPixel));
+            drawn = Union(drawn,
+                          FillClipped(view, RowRect(span.left, span.right + 1, y, view), penPixel));
             continue;
         }
         drawn = Union(drawn, FillClipped(view, RowRect(span.left, inner.left, y, view), penPixel));
         drawn = Union(drawn,
                       FillClipped(view, RowRect(inner.left, inner.right + 1, y, view), brushPixel));
-        drawn = Union(drawn,
-                      FillClipped(view, RowRect(inner.right + 1, span.right + 1, y, view), penPixel));
+        drawn = Union(
+            drawn, FillClipped(view, RowRect(inner.right + 1, span.right + 1, y, view), penPixel));
     }
     Touched(drawn.left, drawn.top, drawn.right, drawn.bottom);
     return TRUE;
@@ -238,9 +242,8 @@ BOOL CDC::ExtTextOutA(int x, int y, UINT options, const RECT* rect, LPCSTR text,
     if ((options & ETO_OPAQUE) != 0 && rect != nullptr)
         Fill(*rect, m_bkColour);
     if (text != nullptr && count > 0) {
-        const kit::TextPicture picture =
-            kit::RenderText(std::string_view(text, count), m_textColour, m_bkColour,
-                            m_bkMode == OPAQUE);
+        const kit::TextPicture picture = kit::RenderText(
+            std::string_view(text, count), m_textColour, m_bkColour, m_bkMode == OPAQUE);
         PlaceText(picture, x, y, (options & ETO_CLIPPED) != 0 ? rect : nullptr);
     }
     return TRUE;
@@ -249,8 +252,7 @@ BOOL CDC::ExtTextOutA(int x, int y, UINT options, const RECT* rect, LPCSTR text,
 int CDC::DrawTextA(LPCSTR text, int count, RECT* rect, UINT format) {
     if (!m_created || text == nullptr || rect == nullptr)
         return 0;
-    const std::size_t length =
-        count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
+    const std::size_t length = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
     if (length == 0)
         return 0;
     const kit::TextPicture picture = kit::RenderText(std::string_view(text, length), m_textColour,
@@ -276,8 +278,7 @@ int CDC::DrawTextA(LPCSTR text, int count, RECT* rect, UINT format) {
 SIZE CDC::GetTextExtent(LPCSTR text, int count) const {
     if (text == nullptr)
         return SIZE{};
-    const std::size_t length =
-        count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
+    const std::size_t length = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
     if (length == 0)
         return SIZE{0, kit::MeasureText("A").cy};
     return kit::MeasureText(std::string_view(text, length));
@@ -301,9 +302,8 @@ void CDC::PlaceText(const kit::TextPicture& picture, int x, int y, const RECT* c
         return;
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
-    const std::uint32_t* source = picture.pixels +
-                                  static_cast<std::ptrdiff_t>(box.top - y) * picture.stride +
-                                  (box.left - x);
+    const std::uint32_t* source =
+        picture.pixels + static_cast<std::ptrdiff_t>(box.top - y) * picture.stride + (box.left - x);
     if (picture.opaque) {
         const PixelView from{const_cast<std::uint32_t*>(source), width, height, picture.stride};
         kit::CopyPixels(view, box.left, box.top, from, 0, 0, width, height);

@@ -152,7 +152,8 @@ void FillRow(std::uint32_t* row, std::size_t width, std::uint32_t pixel) {
 
 void FillPixels(const PixelView& view, const RECT& rect, std::uint32_t pixel) {
     const std::size_t width = static_cast<std::size_t>(rect.right - rect.left);
-    std::uint32_t* first = view.bits + static_cast<std::ptrdiff_t>(rect.top) * view.stride + rect.left;
+    std::uint32_t* first =
+        view.bits + static_cast<std::ptrdiff_t>(rect.top) * view.stride + rect.left;
     FillRow(first, width, pixel);
     std::uint32_t* row = first + view.stride;
     for (LONG y = rect.top + 1; y < rect.bottom; ++y, row += view.stride)
@@ -200,8 +201,8 @@ void BlendPixels(const PixelView& target, int x, int y, const std::uint32_t* sou
             const std::uint32_t keep = 255 - alpha;
             std::uint32_t result = 0xFF000000u;
             for (int shift = 0; shift < 24; shift += 8) {
-                const std::uint32_t channel = ((over >> shift) & 0xFF) +
-                                              (((under >> shift) & 0xFF) * keep + 127) / 255;
+                const std::uint32_t channel =
+                    ((over >> shift) & 0xFF) + (((under >> shift) & 0xFF) * keep + 127) / 255;
                 result |= std::min<std::uint32_t>(channel, 255) << shift;
             }
             to[column] = result;

@@ -51,8 +51,8 @@ const SystemFont& Font() {
     const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
     if (id >= 0)
         family = QFontDatabase::applicationFontFamilies(id).value(0);
-    QFont qfont = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
-                                   : QFont(family);
+    QFont qfont =
+        family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
     qfont.setPixelSize(kFontPixelSize);
     qfont.setWeight(QFont::Bold);
     qfont.setStyle(QFont::StyleNormal);
@@ -76,8 +76,8 @@ struct Key {
 struct KeyHash {
     std::size_t operator()(const Key& key) const {
         std::size_t hash = std::hash<std::string_view>{}(key.text);
-        const std::uint64_t colours = (std::uint64_t{key.textColour} << 32) ^ key.bkColour ^
-                                      (key.opaque ? 0x5bd1e995u : 0u);
+        const std::uint64_t colours =
+            (std::uint64_t{key.textColour} << 32) ^ key.bkColour ^ (key.opaque ? 0x5bd1e995u : 0u);
         return hash ^ (std::hash<std::uint64_t>{}(colours) + 0x9e3779b97f4a7c15ull + (hash << 6) +
                        (hash >> 2));
     }

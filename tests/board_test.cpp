@@ -118,23 +118,21 @@ TEST_P(LineGlyph, RunsFromXMinus24ToXPlus23) {
         EXPECT_EQ(board.At(x - 25, row), kBlack);
         EXPECT_EQ(board.At(x + 24, row), kBlack);
     }
-    EXPECT_EQ(Show(board.InkBox(RECT{0, 0, 200, 100}, kBlack)), Show(RECT{x - 24, y - 1, x + 24, y + 1}));
+    EXPECT_EQ(Show(board.InkBox(RECT{0, 0, 200, 100}, kBlack)),
+              Show(RECT{x - 24, y - 1, x + 24, y + 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, LineGlyph,
-                         testing::Values(LineCase{6, false, kChangingLineColour},
-                                         LineCase{7, true, kPlainLineColour},
-                                         LineCase{8, false, kPlainLineColour},
-                                         LineCase{9, true, kChangingLineColour},
-                                         // A recorded 0 face can make any sum.
-                                         LineCase{5, true, kPlainLineColour},
-                                         LineCase{3, true, kChangingLineColour},
-                                         LineCase{-3, true, kChangingLineColour},
-                                         LineCase{4, false, kPlainLineColour}),
-                         [](const testing::TestParamInfo<LineCase>& info) {
-                             const int value = info.param.value;
-                             return (value < 0 ? "minus" : "") + std::to_string(value < 0 ? -value : value);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Values, LineGlyph,
+    testing::Values(LineCase{6, false, kChangingLineColour}, LineCase{7, true, kPlainLineColour},
+                    LineCase{8, false, kPlainLineColour}, LineCase{9, true, kChangingLineColour},
+                    // A recorded 0 face can make any sum.
+                    LineCase{5, true, kPlainLineColour}, LineCase{3, true, kChangingLineColour},
+                    LineCase{-3, true, kChangingLineColour}, LineCase{4, false, kPlainLineColour}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+        const int value = info.param.value;
+        return (value < 0 ? "minus" : "") + std::to_string(value < 0 ? -value : value);
+    });
 
 struct GlyphCall {
     const char* name;
@@ -159,11 +157,11 @@ TEST_P(GlyphRoutine, LeavesThePenAndTheObjectCountAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Glyphs, GlyphRoutine,
-    testing::Values(GlyphCall{"DrawLineYang", [](CDC& dc) { DrawLine(dc, 40, 40, 7); }},
-                    GlyphCall{"DrawLineChangingYin", [](CDC& dc) { DrawLine(dc, 40, 40, 6); }},
-                    GlyphCall{"DrawTrigram", [](CDC& dc) { DrawTrigram(dc, 40, 40, g_trigrams[3]); }},
-                    GlyphCall{"DrawHexagram",
-                              [](CDC& dc) { DrawHexagram(dc, 40, 55, g_hexagrams[61]); }}),
+    testing::Values(
+        GlyphCall{"DrawLineYang", [](CDC& dc) { DrawLine(dc, 40, 40, 7); }},
+        GlyphCall{"DrawLineChangingYin", [](CDC& dc) { DrawLine(dc, 40, 40, 6); }},
+        GlyphCall{"DrawTrigram", [](CDC& dc) { DrawTrigram(dc, 40, 40, g_trigrams[3]); }},
+        GlyphCall{"DrawHexagram", [](CDC& dc) { DrawHexagram(dc, 40, 55, g_hexagrams[61]); }}),
     [](const testing::TestParamInfo<GlyphCall>& info) { return std::string(info.param.name); });
 
 TEST(Glyphs, TrigramLeavesTheBackgroundBlackWhateverItWas) {
@@ -186,7 +184,8 @@ TEST(Glyphs, TrigramLinesAreTenPixelsApartWithTheNameBelow) {
     EXPECT_EQ(board.At(100, 20), kPlainLineColour);
     const RECT name = board.InkBox(RECT{81, 42, 160, 80}, kBlack);
     EXPECT_GT(board.Count(name, kHeaderColour), 0) << "the name stands on the header colour";
-    EXPECT_LE(std::abs((name.left - 81) - (159 - name.right)), 1) << "centred across: " << Show(name);
+    EXPECT_LE(std::abs((name.left - 81) - (159 - name.right)), 1)
+        << "centred across: " << Show(name);
 }
 
 TEST(Glyphs, HexagramTextsStandOnTheCallersBackground) {
@@ -399,9 +398,12 @@ struct CastLineCase {
 
 TEST_F(PaintedBoard, CastLinesShowAsSoonAsTheyAreComplete) {
     const CastLineCase lines[] = {
-        {9, true, true, kChangingLineColour}, {6, true, false, kChangingLineColour},
-        {7, true, true, kPlainLineColour},    {8, true, false, kPlainLineColour},
-        {0, false, false, kBlack},            {-2, false, false, kBlack},
+        {9, true, true, kChangingLineColour},
+        {6, true, false, kChangingLineColour},
+        {7, true, true, kPlainLineColour},
+        {8, true, false, kPlainLineColour},
+        {0, false, false, kBlack},
+        {-2, false, false, kBlack},
     };
     CastState cast = Cast({});
     for (int k = 0; k < 6; ++k)
@@ -487,19 +489,21 @@ TEST_P(Disc, IsCentredOnTheBoardAndCutAtItsEdges) {
 // exclusive; the points outside sit on grid lines, which are white.
 INSTANTIATE_TEST_SUITE_P(
     Radii, Disc,
-    testing::Values(
-        DiscCase{"Small", 60,
-                 {{360, 375}, {301, 375}, {418, 375}, {360, 316}, {360, 433}},
-                 {{300, 375}, {419, 375}, {360, 315}, {360, 434}},
-                 {{320, 314}, {320, 436}}},
-        DiscCase{"OverHalfTheWidth", 370,
-                 {{0, 375}, {719, 375}, {360, 6}, {360, 743}},
-                 {{360, 5}, {360, 744}},
-                 {{360, 0}, {320, 0}, {0, 80}, {719, 720}}},
-        DiscCase{"OverHalfTheHeight", 380,
-                 {{0, 375}, {719, 375}, {360, 0}, {360, 749}, {80, 200}},
-                 {},
-                 {{0, 80}, {80, 0}, {719, 720}}}),
+    testing::Values(DiscCase{"Small",
+                             60,
+                             {{360, 375}, {301, 375}, {418, 375}, {360, 316}, {360, 433}},
+                             {{300, 375}, {419, 375}, {360, 315}, {360, 434}},
+                             {{320, 314}, {320, 436}}},
+                    DiscCase{"OverHalfTheWidth",
+                             370,
+                             {{0, 375}, {719, 375}, {360, 6}, {360, 743}},
+                             {{360, 5}, {360, 744}},
+                             {{360, 0}, {320, 0}, {0, 80}, {719, 720}}},
+                    DiscCase{"OverHalfTheHeight",
+                             380,
+                             {{0, 375}, {719, 375}, {360, 0}, {360, 749}, {80, 200}},
+                             {},
+                             {{0, 80}, {80, 0}, {719, 720}}}),
     [](const testing::TestParamInfo<DiscCase>& info) { return std::string(info.param.name); });
 
 // Wherever the frame breaks, the window keeps its last picture and every

@@ -375,8 +375,10 @@ TEST(Ellipse, StaysInsideItsBoxRightAndBottomExclusive) {
     EXPECT_EQ(memory.dc.GetPixel(11, 12), kRed) << "the outline is one pixel";
     for (int y = 5; y < 20; ++y)
         for (int x = 10; x < 31; ++x) {
-            ASSERT_EQ(memory.dc.GetPixel(x, y), memory.dc.GetPixel(10 + 30 - x, y)) << x << ", " << y;
-            ASSERT_EQ(memory.dc.GetPixel(x, y), memory.dc.GetPixel(x, 5 + 19 - y)) << x << ", " << y;
+            ASSERT_EQ(memory.dc.GetPixel(x, y), memory.dc.GetPixel(10 + 30 - x, y))
+                << x << ", " << y;
+            ASSERT_EQ(memory.dc.GetPixel(x, y), memory.dc.GetPixel(x, 5 + 19 - y))
+                << x << ", " << y;
         }
 }
 
@@ -547,7 +549,8 @@ TEST(ClientDC, DrawingIsPresentedBeforeTheCallReturns) {
     memory.Clear(kGreen);
     dc.BitBlt(0, 0, 60, 60, &memory.dc, 0, 0, SRCCOPY);
     EXPECT_EQ(window.PresentCount(), 2);
-    EXPECT_EQ(Show(window.LastPresented()), Show(RECT{0, 0, 50, 40})) << "only what lies on the window";
+    EXPECT_EQ(Show(window.LastPresented()), Show(RECT{0, 0, 50, 40}))
+        << "only what lies on the window";
     EXPECT_EQ(dc.GetPixel(49, 39), kGreen);
 
     dc.ReleaseDC();

@@ -536,8 +536,9 @@ TEST_F(WindowKit, PaintComesOnShowAndRestoreButNotFromClientDrawing) {
     ProbeDialog dialog;
     Run(dialog, [](CDialog& d) {
         auto& probe = static_cast<ProbeDialog&>(d);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return probe.paints > 0; }, 5000)) << "no paint on first show";
         QTest::qWait(20);
-        EXPECT_EQ(probe.paints, 1) << "first show";
+        EXPECT_EQ(probe.paints, 1) << "more than one paint for the first show";
 
         probe.paints = 0;
         {

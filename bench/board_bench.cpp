@@ -5,6 +5,7 @@
 #include "core/cast.h"
 #include "kit/image_surface.h"
 #include "render/board.h"
+#include "tests/cast_fixtures.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -20,18 +21,11 @@ namespace {
 constexpr std::size_t kFrameBytes =
     static_cast<std::size_t>(g_boardSize.cx) * static_cast<std::size_t>(g_boardSize.cy) * 4;
 
-class NoHost : public CastHost {
-public:
-    void StartSpinTimer() override {}
-    void StopSpinTimer() override {}
-    void RedrawBoard(bool) override {}
-};
-
 // A cast part way through: ten tosses in, three lines complete.
 CastState SpinningCast() {
     CastState cast;
     cast.ResetCast();
-    NoHost host;
+    fixtures::NoHost host;
     for (int toss = 0; toss < 10; ++toss) {
         cast.OnDice(host);
         for (int tick = 0; tick <= toss % 2; ++tick)
@@ -44,17 +38,7 @@ CastState SpinningCast() {
 
 // Lines 9, 6, 7, 8, 7, 9: the highlight, the cast cell's texts, all lines.
 CastState FinishedCast() {
-    CastState cast;
-    cast.ResetCast();
-    NoHost host;
-    for (int face : {3, 3, 3, 2, 2, 2, 3, 2, 2, 3, 3, 2, 2, 3, 2, 3, 3, 3}) {
-        cast.OnDice(host);
-        cast.OnTimer(host);
-        if (cast.m_nCoin != face)
-            cast.OnTimer(host);
-        cast.OnDice(host);
-    }
-    return cast;
+    return fixtures::CastFromFaces(fixtures::kFamilyFaces);
 }
 
 long ResidentKilobytes() {
@@ -83,7 +67,7 @@ void FrameCopyFloor(benchmark::State& state) {
 void RedrawWithDisc(benchmark::State& state) {
     kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
     CastState cast = SpinningCast();
-    NoHost host;
+    fixtures::NoHost host;
     for (auto _ : state) {
         cast.OnTimer(host);
         render::RedrawBoard(window, cast, kWithDisc);
@@ -106,7 +90,7 @@ void ManyFrames(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
     CastState cast = SpinningCast();
-    NoHost host;
+    fixtures::NoHost host;
     // The first frames fill the text cache and the bitmap pool.
     for (int frame = 0; frame < 100; ++frame) {
         cast.OnTimer(host);

@@ -9,23 +9,17 @@
 #include "kit/pixels.h"
 #include "kit/text_cache.h"
 #include "render/board.h"
+#include "tests/cast_fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class NoHost : public CastHost {
-public:
-    void StartSpinTimer() override {}
-    void StopSpinTimer() override {}
-    void RedrawBoard(bool) override {}
-};
-
 TEST(BoardSoak, TwoThousandFramesGiveEverythingBack) {
     kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
     CastState cast;
     cast.ResetCast();
-    NoHost host;
+    fixtures::NoHost host;
     const int objects = kit::GdiObjectCount();
 
     // Tosses go on during the spin, so the toss record's text keeps changing.

@@ -8,6 +8,7 @@
 #include "render/board.h"
 #include "render/glyphs.h"
 #include "render/palette.h"
+#include "tests/cast_fixtures.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,30 +23,11 @@ using namespace render;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-class NoHost : public CastHost {
-public:
-    void StartSpinTimer() override {}
-    void StopSpinTimer() override {}
-    void RedrawBoard(bool) override {}
-};
-
-// A cast made by the casting machine itself, one face per toss.
-CastState Cast(const std::vector<int>& faces) {
-    CastState cast;
-    cast.ResetCast();
-    NoHost host;
-    for (int face : faces) {
-        cast.OnDice(host);
-        cast.OnTimer(host);
-        if (cast.m_nCoin != face)
-            cast.OnTimer(host);
-        cast.OnDice(host);
-    }
-    return cast;
+using fixtures::kFamilyFaces;
+CastState Cast(std::initializer_list<int> faces) {
+    return fixtures::CastFromFaces(faces);
 }
 
-// Lines 9, 6, 7, 8, 7, 9: position 53, King Wen 37, in cell (6, 7).
-const std::vector<int> kFamilyFaces = {3, 3, 3, 2, 2, 2, 3, 2, 2, 3, 3, 2, 2, 3, 2, 3, 3, 3};
 constexpr RECT kFamilyCell{480, 560, 560, 640};
 
 // A memory context of the board's size.

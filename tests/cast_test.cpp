@@ -1,5 +1,6 @@
 #include "core/cast.h"
 #include "core/tables.h"
+#include "tests/cast_fixtures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,14 +35,8 @@ protected:
         cast.OnDice(host);
     }
     // One toss that records the given face (3 or 2), with one or two ticks.
-    void Toss(int face) {
-        cast.OnDice(host);
-        cast.OnTimer(host);
-        if (cast.m_nCoin != face)
-            cast.OnTimer(host);
-        cast.OnDice(host);
-    }
-    void TossAll(const std::vector<int>& faces) {
+    void Toss(int face) { fixtures::TossFace(cast, host, face); }
+    void TossAll(std::initializer_list<int> faces) {
         for (int face : faces)
             Toss(face);
     }
@@ -63,7 +58,7 @@ TEST_F(Cast, ResetGivesTheInitialValues) {
 }
 
 TEST_F(Cast, WorkedCastGivesFamily) {
-    TossAll({3, 3, 3, 2, 2, 2, 3, 2, 2, 3, 3, 2, 2, 3, 2, 3, 3, 3});
+    TossAll(fixtures::kFamilyFaces);
     const int sums[] = {9, 6, 7, 8, 7, 9};
     const int yang[] = {1, 0, 1, 0, 1, 1};
     for (int k = 0; k < kLineCount; ++k) {
@@ -174,7 +169,7 @@ TEST_F(Cast, OutwardCallsOfEachEvent) {
 }
 
 TEST_F(Cast, PressesAfterTheLastTossChangeNothing) {
-    TossAll({3, 3, 3, 2, 2, 2, 3, 2, 2, 3, 3, 2, 2, 3, 2, 3, 3, 3});
+    TossAll(fixtures::kFamilyFaces);
     const CastState before = cast;
     host.calls.clear();
     for (int i = 0; i < 3; ++i)

@@ -7,7 +7,8 @@ const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message, UIN
         for (const MessageMapEntry* entry = map->entries; entry->message != 0; ++entry) {
             if (entry->message != message)
                 continue;
-            if (message == WM_COMMAND && (entry->code != code || id < entry->firstId || id > entry->lastId))
+            if (message == WM_COMMAND &&
+                (entry->code != code || id < entry->firstId || id > entry->lastId))
                 continue;
             return entry;
         }

@@ -16,7 +16,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTimer>
-
 #include <algorithm>
 #include <deque>
 
@@ -46,9 +45,12 @@ QFont DialogFont(const kit::DialogFont& font) {
     const QString face = QString::fromLatin1(font.face != nullptr ? font.face : "");
     // The Windows dialog faces become the desktop's sans-serif face with
     // Cyrillic letters.
-    static const QStringList windowsFaces = {QStringLiteral("MS Shell Dlg"), QStringLiteral("MS Shell Dlg 2"),
-                                             QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
-                                             QStringLiteral("Tahoma"), QString()};
+    static const QStringList windowsFaces = {QStringLiteral("MS Shell Dlg"),
+                                             QStringLiteral("MS Shell Dlg 2"),
+                                             QStringLiteral("Microsoft Sans Serif"),
+                                             QStringLiteral("MS Sans Serif"),
+                                             QStringLiteral("Tahoma"),
+                                             QString()};
     if (windowsFaces.contains(face, Qt::CaseInsensitive))
         result.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     else
@@ -63,7 +65,8 @@ QFont DialogFont(const kit::DialogFont& font) {
 
 QRect DialogRect(int pointSize, int x, int y, int cx, int cy) {
     return QRect(kit::DialogUnitsToPixelsX(x, pointSize), kit::DialogUnitsToPixelsY(y, pointSize),
-                 kit::DialogUnitsToPixelsX(cx, pointSize), kit::DialogUnitsToPixelsY(cy, pointSize));
+                 kit::DialogUnitsToPixelsX(cx, pointSize),
+                 kit::DialogUnitsToPixelsY(cy, pointSize));
 }
 
 bool IsPushButton(const CWnd& control) {
@@ -72,7 +75,8 @@ bool IsPushButton(const CWnd& control) {
 
 bool CanTakeFocus(const CWnd& control) {
     const QWidget* widget = control.GetWidget();
-    return widget != nullptr && !widget->isHidden() && widget->isEnabled() && (control.GetStyle() & WS_TABSTOP) != 0;
+    return widget != nullptr && !widget->isHidden() && widget->isEnabled() &&
+           (control.GetStyle() & WS_TABSTOP) != 0;
 }
 
 } // namespace
@@ -192,7 +196,8 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode) {
     if (CWnd::OnCmdMsg(nID, nCode))
         return TRUE;
     CWinApp* app = AfxGetApp();
-    return nCode == static_cast<int>(BN_CLICKED) && app != nullptr ? app->OnCmdMsg(nID, nCode) : FALSE;
+    return nCode == static_cast<int>(BN_CLICKED) && app != nullptr ? app->OnCmdMsg(nID, nCode)
+                                                                   : FALSE;
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -236,7 +241,8 @@ void CDialog::NextTabStop(CWnd* from, bool backwards) {
 CWnd* CDialog::FindOwner() const {
     CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
     if (owner == nullptr || owner == this || owner->TopWidget() == nullptr) {
-        for (auto modal = g_runningModals.rbegin(); modal != g_runningModals.rend() && owner == nullptr; ++modal)
+        for (auto modal = g_runningModals.rbegin();
+             modal != g_runningModals.rend() && owner == nullptr; ++modal)
             if (*modal != this && (*modal)->TopWidget() != nullptr)
                 owner = *modal;
     }
@@ -269,7 +275,8 @@ bool CDialog::CreateFromTemplate(const kit::DialogResource& resource, CWnd* owne
     if ((resource.style & WS_MAXIMIZEBOX) != 0 && (resource.style & WS_CAPTION) == WS_CAPTION)
         flags |= Qt::WindowMaximizeButtonHint;
 
-    auto* widget = new kit::WindowWidget(*this, owner != nullptr ? owner->GetWidget() : nullptr, flags);
+    auto* widget =
+        new kit::WindowWidget(*this, owner != nullptr ? owner->GetWidget() : nullptr, flags);
     AttachWidget(widget, resource.style & ~WS_VISIBLE, resource.exStyle);
     m_parent = owner;
     widget->setFont(DialogFont(resource.font));
@@ -325,7 +332,8 @@ bool CDialog::CreateFromTemplate(const kit::DialogResource& resource, CWnd* owne
         }
         control->setGeometry(place);
         if (dynamic_cast<QLabel*>(control) == nullptr)
-            control->setFocusPolicy((item.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+            control->setFocusPolicy((item.style & WS_TABSTOP) != 0 ? Qt::StrongFocus
+                                                                   : Qt::ClickFocus);
         control->setEnabled((item.style & WS_DISABLED) == 0);
         control->setVisible((item.style & WS_VISIBLE) != 0);
         AddControl(control, item.id, item.style);
@@ -333,7 +341,8 @@ bool CDialog::CreateFromTemplate(const kit::DialogResource& resource, CWnd* owne
 
     const QPoint placed = widget->pos();
     CWnd* first = FirstTabStop();
-    if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) != 0 && TopWidget() != nullptr) {
+    if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) != 0 &&
+        TopWidget() != nullptr) {
         if (CWnd* focus = FirstTabStop(); focus != nullptr)
             focus->GetWidget()->setFocus(Qt::TabFocusReason);
     }
@@ -342,7 +351,8 @@ bool CDialog::CreateFromTemplate(const kit::DialogResource& resource, CWnd* owne
 
     // A dialog that is hidden at first and sits at 0, 0 is centred over its
     // owner, unless its initial step has moved or shown it.
-    const bool hiddenAtOrigin = (resource.style & WS_VISIBLE) == 0 && resource.x == 0 && resource.y == 0;
+    const bool hiddenAtOrigin =
+        (resource.style & WS_VISIBLE) == 0 && resource.x == 0 && resource.y == 0;
     if ((resource.style & DS_CENTER) != 0 ||
         (hiddenAtOrigin && !widget->isVisible() && widget->pos() == placed)) {
         CenterWindow(owner);

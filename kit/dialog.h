@@ -87,4 +87,3 @@ private:
     bool m_bEnded = false;
     QEventLoop* m_loop = nullptr;
 };
-

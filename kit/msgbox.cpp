@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <utility>
 
 namespace {
@@ -66,7 +65,8 @@ CWnd* OwnerWindow() {
 
 QString Caption() {
     const CWinApp* app = AfxGetApp();
-    return app != nullptr && app->m_pszAppName != nullptr ? QString::fromUtf8(app->m_pszAppName) : QString();
+    return app != nullptr && app->m_pszAppName != nullptr ? QString::fromUtf8(app->m_pszAppName)
+                                                          : QString();
 }
 
 } // namespace
@@ -79,7 +79,8 @@ int ShowMessageBox(const QString& text, UINT type) {
         return g_hook({text.toStdString(), caption.toStdString(), type});
 
     CWnd* owner = OwnerWindow();
-    QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton, owner != nullptr ? owner->GetWidget() : nullptr);
+    QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton,
+                    owner != nullptr ? owner->GetWidget() : nullptr);
     const std::vector<ButtonChoice> buttons = ButtonsOf(type);
     for (const ButtonChoice& choice : buttons)
         box.addButton(choice.button);

@@ -40,55 +40,59 @@ const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message, UIN
 
 } // namespace kit
 
-#define DECLARE_MESSAGE_MAP()                                  \
-protected:                                                     \
-    static const ::kit::MessageMap* GetThisMessageMap();       \
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+    static const ::kit::MessageMap* GetThisMessageMap();                                           \
     const ::kit::MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
-    const ::kit::MessageMap* theClass::GetMessageMap() const {                       \
-        return GetThisMessageMap();                                                   \
-    }                                                                                 \
-    const ::kit::MessageMap* theClass::GetThisMessageMap() {                         \
-        using ThisClass [[maybe_unused]] = theClass;                                  \
-        using TheBaseClass = baseClass;                                               \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const ::kit::MessageMap* theClass::GetMessageMap() const {                                     \
+        return GetThisMessageMap();                                                                \
+    }                                                                                              \
+    const ::kit::MessageMap* theClass::GetThisMessageMap() {                                       \
+        using ThisClass [[maybe_unused]] = theClass;                                               \
+        using TheBaseClass = baseClass;                                                            \
         static const ::kit::MessageMapEntry entries[] = {
 
-#define END_MESSAGE_MAP()                                                             \
-    ::kit::MessageMapEntry{}                                                          \
-    }                                                                                 \
-    ;                                                                                 \
-    static const ::kit::MessageMap map{&TheBaseClass::GetThisMessageMap, entries};   \
-    return &map;                                                                      \
+#define END_MESSAGE_MAP()                                                                          \
+    ::kit::MessageMapEntry {}                                                                      \
+    }                                                                                              \
+    ;                                                                                              \
+    static const ::kit::MessageMap map{&TheBaseClass::GetThisMessageMap, entries};                 \
+    return &map;                                                                                   \
     }
 
-#define KIT_MESSAGE_ENTRY(message, code, firstId, lastId, ...)                                 \
-    ::kit::MessageMapEntry{(message), (code), static_cast<UINT>(firstId), static_cast<UINT>(lastId), \
-                           [](CCmdTarget& target, [[maybe_unused]] WPARAM wParam,              \
-                              [[maybe_unused]] LPARAM lParam) -> LRESULT {                     \
+#define KIT_MESSAGE_ENTRY(message, code, firstId, lastId, ...)                                     \
+    ::kit::MessageMapEntry{(message), (code), static_cast<UINT>(firstId),                          \
+                           static_cast<UINT>(lastId),                                              \
+                           [](CCmdTarget& target, [[maybe_unused]] WPARAM wParam,                  \
+                              [[maybe_unused]] LPARAM lParam) -> LRESULT {                         \
                                [[maybe_unused]] ThisClass& self = static_cast<ThisClass&>(target); \
-                               __VA_ARGS__                                                     \
+                               __VA_ARGS__                                                         \
                            }},
 
 // WM_COMMAND from a control or a menu, by id.
-#define ON_COMMAND(id, memberFn) \
+#define ON_COMMAND(id, memberFn)                                                                   \
     KIT_MESSAGE_ENTRY(WM_COMMAND, BN_CLICKED, id, id, (self.*(memberFn))(); return 0;)
-#define ON_COMMAND_RANGE(firstId, lastId, memberFn) \
-    KIT_MESSAGE_ENTRY(WM_COMMAND, BN_CLICKED, firstId, lastId, (self.*(memberFn))(LOWORD(wParam)); return 0;)
-#define ON_BN_CLICKED(id, memberFn) \
+#define ON_COMMAND_RANGE(firstId, lastId, memberFn)                                                \
+    KIT_MESSAGE_ENTRY(WM_COMMAND, BN_CLICKED, firstId, lastId, (self.*(memberFn))(LOWORD(wParam)); \
+                      return 0;)
+#define ON_BN_CLICKED(id, memberFn)                                                                \
     KIT_MESSAGE_ENTRY(WM_COMMAND, BN_CLICKED, id, id, (self.*(memberFn))(); return 0;)
-#define ON_CONTROL(code, id, memberFn) \
+#define ON_CONTROL(code, id, memberFn)                                                             \
     KIT_MESSAGE_ENTRY(WM_COMMAND, code, id, id, (self.*(memberFn))(); return 0;)
 
 // Any message, handler LRESULT fn(WPARAM, LPARAM).
-#define ON_MESSAGE(message, memberFn) \
+#define ON_MESSAGE(message, memberFn)                                                              \
     KIT_MESSAGE_ENTRY(message, 0, 0, 0, return (self.*(memberFn))(wParam, lParam);)
 
 #define ON_WM_PAINT() KIT_MESSAGE_ENTRY(WM_PAINT, 0, 0, 0, self.OnPaint(); return 0;)
 #define ON_WM_CLOSE() KIT_MESSAGE_ENTRY(WM_CLOSE, 0, 0, 0, self.OnClose(); return 0;)
-#define ON_WM_TIMER() \
+#define ON_WM_TIMER()                                                                              \
     KIT_MESSAGE_ENTRY(WM_TIMER, 0, 0, 0, self.OnTimer(static_cast<UINT_PTR>(wParam)); return 0;)
-#define ON_WM_SYSCOMMAND() \
-    KIT_MESSAGE_ENTRY(WM_SYSCOMMAND, 0, 0, 0, self.OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;)
-#define ON_WM_QUERYDRAGICON() \
-    KIT_MESSAGE_ENTRY(WM_QUERYDRAGICON, 0, 0, 0, return reinterpret_cast<LRESULT>(self.OnQueryDragIcon());)
+#define ON_WM_SYSCOMMAND()                                                                         \
+    KIT_MESSAGE_ENTRY(                                                                             \
+        WM_SYSCOMMAND, 0, 0, 0, self.OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;)
+#define ON_WM_QUERYDRAGICON()                                                                      \
+    KIT_MESSAGE_ENTRY(WM_QUERYDRAGICON, 0, 0, 0,                                                   \
+                      return reinterpret_cast<LRESULT>(self.OnQueryDragIcon());)

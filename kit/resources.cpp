@@ -12,7 +12,7 @@ std::vector<const ResourceTable*>& Tables() {
 }
 
 template <typename Resource>
-const Resource* FindIn(std::span<const Resource> ResourceTable::* field, UINT id) {
+const Resource* FindIn(std::span<const Resource> ResourceTable::*field, UINT id) {
     for (const ResourceTable* table : Tables())
         for (const Resource& resource : table->*field)
             if (resource.id == id)

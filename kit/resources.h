@@ -99,7 +99,8 @@ inline constexpr int kBaseUnitY = 13;
 constexpr int MulDiv(int value, int numerator, int denominator) {
     const long long product = static_cast<long long>(value) * numerator;
     const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : (product - half) / denominator);
 }
 
 // Dialog units to pixels (MapDialogRect). Windows takes the base units from

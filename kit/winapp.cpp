@@ -9,7 +9,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
-
 #include <cstdio>
 
 namespace {
@@ -34,7 +33,8 @@ namespace kit {
 std::string ExecutableName(const std::string& executablePath) {
     const std::size_t name = NameStart(executablePath);
     const std::size_t extension = ExtensionStart(executablePath);
-    return executablePath.substr(name, extension == std::string::npos ? std::string::npos : extension - name);
+    return executablePath.substr(name, extension == std::string::npos ? std::string::npos
+                                                                      : extension - name);
 }
 
 std::string HelpFilePath(const std::string& executablePath) {

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimerEvent>
@@ -158,7 +158,8 @@ bool IsInputEvent(QEvent::Type type) {
 // Text controls keep their own right-click menu and, when asked, Enter.
 bool IsTextControl(const QObject* object) {
     for (; object != nullptr; object = object->parent()) {
-        if (qobject_cast<const QPlainTextEdit*>(object) != nullptr || qobject_cast<const QTextEdit*>(object) != nullptr)
+        if (qobject_cast<const QPlainTextEdit*>(object) != nullptr ||
+            qobject_cast<const QTextEdit*>(object) != nullptr)
             return true;
         if (object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow())
             break;
@@ -182,12 +183,14 @@ bool DialogManager::eventFilter(QObject* watched, QEvent* event) {
 
     switch (type) {
     case QEvent::KeyPress:
-        return HandleKey(*top, static_cast<QWidget*>(watched), static_cast<const QKeyEvent&>(*event));
+        return HandleKey(*top, static_cast<QWidget*>(watched),
+                         static_cast<const QKeyEvent&>(*event));
     case QEvent::ContextMenu:
         return !IsTextControl(watched);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton && !IsTextControl(watched);
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton &&
+               !IsTextControl(watched);
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton || IsTextControl(watched))
@@ -239,7 +242,8 @@ bool DialogManager::HandleKey(WindowWidget& top, QWidget* target, const QKeyEven
     case Qt::Key_Backtab:
         if (alt || (ctrl && IsTextControl(target)))
             return false;
-        dialog->NextTabStop(control, event.key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) != 0);
+        dialog->NextTabStop(control,
+                            event.key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) != 0);
         return true;
     case Qt::Key_Escape:
         if (modifiers != Qt::NoModifier)
@@ -250,14 +254,16 @@ bool DialogManager::HandleKey(WindowWidget& top, QWidget* target, const QKeyEven
     case Qt::Key_Enter: {
         if (alt)
             return false;
-        if (IsTextControl(target) && (ctrl || (control != nullptr && (control->GetStyle() & kWantReturn) != 0)))
+        if (IsTextControl(target) &&
+            (ctrl || (control != nullptr && (control->GetStyle() & kWantReturn) != 0)))
             return false; // Ctrl+Enter, or ES_WANTRETURN: a line break in the text
         int id = 0;
         if (control != nullptr && dynamic_cast<PushButton*>(control->GetWidget()) != nullptr) {
             id = control->GetDlgCtrlID();
         } else {
             id = dialog->GetDefID();
-            if (CWnd* button = dialog->GetDlgItem(id); button != nullptr && !button->GetWidget()->isEnabled())
+            if (CWnd* button = dialog->GetDlgItem(id);
+                button != nullptr && !button->GetWidget()->isEnabled())
                 return true;
         }
         window.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);

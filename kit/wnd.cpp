@@ -11,14 +11,14 @@
 #include "kit/winapp.h"
 #include "kit/window_widget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QAbstractButton>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -41,7 +41,8 @@ void ReportFailedHandler(const CException& exception) {
     if (g_paintDepth > 0 || g_reportingFailure)
         return;
     g_reportingFailure = true;
-    kit::ShowMessageBox(QString::fromLatin1(exception.GetErrorMessage()), MB_OK | MB_ICONEXCLAMATION);
+    kit::ShowMessageBox(QString::fromLatin1(exception.GetErrorMessage()),
+                        MB_OK | MB_ICONEXCLAMATION);
     g_reportingFailure = false;
 }
 
@@ -51,8 +52,8 @@ struct StandardItem {
     const char* text;
 };
 constexpr StandardItem kStandardItems[] = {
-    {SC_RESTORE, "&Restore"}, {SC_MOVE, "&Move"},     {SC_SIZE, "&Size"},
-    {SC_MINIMIZE, "Mi&nimize"}, {SC_MAXIMIZE, "Ma&ximize"}, {0, nullptr},
+    {SC_RESTORE, "&Restore"},     {SC_MOVE, "&Move"},         {SC_SIZE, "&Size"},
+    {SC_MINIMIZE, "Mi&nimize"},   {SC_MAXIMIZE, "Ma&ximize"}, {0, nullptr},
     {SC_CLOSE, "&Close\tAlt+F4"},
 };
 
@@ -108,7 +109,8 @@ LRESULT CWnd::Default() {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (auto* edit = dynamic_cast<kit::EditControl*>(m_widget.data()); edit != nullptr && m_topWidget == nullptr) {
+    if (auto* edit = dynamic_cast<kit::EditControl*>(m_widget.data());
+        edit != nullptr && m_topWidget == nullptr) {
         if (LRESULT result = 0; edit->HandleMessage(message, wParam, lParam, result))
             return result;
     }
@@ -130,7 +132,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 m_topWidget->windowHandle()->startSystemMove();
             break;
         case SC_SIZE:
-            if (m_topWidget != nullptr && m_topWidget->windowHandle() != nullptr && (m_style & WS_THICKFRAME) != 0)
+            if (m_topWidget != nullptr && m_topWidget->windowHandle() != nullptr &&
+                (m_style & WS_THICKFRAME) != 0)
                 m_topWidget->windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
             break;
         case SC_MINIMIZE:
@@ -172,7 +175,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             RECT client{};
             GetClientRect(&client);
             if (auto* dc = reinterpret_cast<CDC*>(wParam); dc != nullptr) {
-                dc->FillSolidRect(&client, RGB(static_cast<BYTE>(background.red()), static_cast<BYTE>(background.green()),
+                dc->FillSolidRect(&client, RGB(static_cast<BYTE>(background.red()),
+                                               static_cast<BYTE>(background.green()),
                                                static_cast<BYTE>(background.blue())));
             } else {
                 QPainter painter(&SurfaceImage());
@@ -372,7 +376,8 @@ void CWnd::GetWindowRect(RECT* rect) const {
     QRect frame = m_widget->frameGeometry();
     if (m_topWidget == nullptr)
         frame.moveTopLeft(m_widget->mapToGlobal(QPoint(0, 0)));
-    *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    *rect =
+        RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
 void CWnd::GetClientRect(RECT* rect) const {
@@ -451,9 +456,11 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
         return;
     CWnd* owner = pAlternateOwner != nullptr ? pAlternateOwner : m_parent;
     QRect area;
-    if (owner != nullptr && owner->m_widget != nullptr && owner->m_widget->isVisible() && !owner->IsIconic())
+    if (owner != nullptr && owner->m_widget != nullptr && owner->m_widget->isVisible() &&
+        !owner->IsIconic())
         area = owner->m_widget->frameGeometry();
-    QScreen* screen = m_topWidget->screen() != nullptr ? m_topWidget->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        m_topWidget->screen() != nullptr ? m_topWidget->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen != nullptr ? screen->availableGeometry() : QRect();
     if (area.isNull())
         area = work;
@@ -461,8 +468,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     frame.moveCenter(area.center());
     // Windows keeps a centred window on the screen's work area.
     if (!work.isNull()) {
-        frame.moveLeft(std::max(work.left(), std::min(frame.left(), work.right() + 1 - frame.width())));
-        frame.moveTop(std::max(work.top(), std::min(frame.top(), work.bottom() + 1 - frame.height())));
+        frame.moveLeft(
+            std::max(work.left(), std::min(frame.left(), work.right() + 1 - frame.width())));
+        frame.moveTop(
+            std::max(work.top(), std::min(frame.top(), work.bottom() + 1 - frame.height())));
     }
     m_topWidget->move(frame.topLeft());
 }
@@ -486,7 +495,8 @@ void CWnd::RequestPaint() {
     if (!m_paintPosted) {
         m_paintPosted = true;
         // Windows makes WM_PAINT only when the queue holds nothing else.
-        QCoreApplication::postEvent(m_topWidget, new QEvent(kit::WindowWidget::kPaintRequest), Qt::LowEventPriority);
+        QCoreApplication::postEvent(m_topWidget, new QEvent(kit::WindowWidget::kPaintRequest),
+                                    Qt::LowEventPriority);
     }
 }
 
@@ -514,7 +524,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*)(void*, UINT, U
     KillTimer(nIDEvent);
     int qtTimer = 0;
     if (!g_manualTimers) {
-        qtTimer = m_topWidget->startTimer(static_cast<int>(std::max<UINT>(nElapse, 1)), Qt::PreciseTimer);
+        qtTimer =
+            m_topWidget->startTimer(static_cast<int>(std::max<UINT>(nElapse, 1)), Qt::PreciseTimer);
         if (qtTimer == 0)
             return 0;
     }
@@ -579,7 +590,8 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
 // The standard items are greyed by the window's style and state each time the
 // menu opens, as Windows does.
 void CWnd::ShowSystemMenu(int globalX, int globalY) {
-    if (m_systemMenu == nullptr || m_topWidget == nullptr || m_systemMenuOpen || (m_style & WS_SYSMENU) == 0)
+    if (m_systemMenu == nullptr || m_topWidget == nullptr || m_systemMenuOpen ||
+        (m_style & WS_SYSMENU) == 0)
         return;
     const bool minimised = m_topWidget->isMinimized();
     const bool maximised = m_topWidget->isMaximized();
@@ -602,7 +614,8 @@ void CWnd::ShowSystemMenu(int globalX, int globalY) {
     };
     for (const StandardItem& item : kStandardItems)
         if (item.text != nullptr)
-            m_systemMenu->EnableMenuItem(item.id, MF_BYCOMMAND | (state(item.id) ? MF_ENABLED : MF_GRAYED));
+            m_systemMenu->EnableMenuItem(item.id,
+                                         MF_BYCOMMAND | (state(item.id) ? MF_ENABLED : MF_GRAYED));
 
     QMenu popup;
     popup.setObjectName(QStringLiteral("kit-system-menu"));

@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,7 +77,8 @@ public:
     // Delivers a pending paint request now.
     void UpdateWindow();
 
-    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(void*, UINT, UINT_PTR, DWORD));
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse,
+                      void (*lpfnTimer)(void*, UINT, UINT_PTR, DWORD));
     BOOL KillTimer(UINT_PTR nIDEvent);
     bool IsTimerSet(UINT_PTR nIDEvent) const;
 

@@ -24,9 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -108,7 +107,8 @@ TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndOuterSize) {
         EXPECT_FALSE(window->windowIcon().isNull());
         EXPECT_EQ(dlg.GetIcon(TRUE), theApp.LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(dlg.GetIcon(FALSE), theApp.LoadIcon(IDR_MAINFRAME));
-        EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)), theApp.LoadIcon(IDR_MAINFRAME));
+        EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)),
+                  theApp.LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(theApp.m_pMainWnd, &dlg);
         dlg.EndDialog(kLeftOpen);
     });
@@ -166,7 +166,8 @@ TEST_F(AppWindows, EveryWayOfClosingEndsTheProgram) {
         bool ran = false;
         RunProgram([&](CCastDlg& dlg) {
             ran = true;
-            EXPECT_EQ(dlg.GetWidget()->focusWidget(), Widget(dlg, IDOK)) << c.name << ": focus is not on Exit";
+            EXPECT_EQ(dlg.GetWidget()->focusWidget(), Widget(dlg, IDOK))
+                << c.name << ": focus is not on Exit";
             c.close(dlg);
         });
         EXPECT_TRUE(ran) << c.name;
@@ -197,7 +198,8 @@ TEST_F(AppWindows, AWholeCastEndsWithTheHexagramHighlighted) {
 
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
         ASSERT_TRUE(kit::testing::FireTimer(dlg, kSpinTimerId));
-        EXPECT_EQ(Picture(dlg).pixel(360, 375), Pixel(render::kDiscColour)) << "no disc while spinning";
+        EXPECT_EQ(Picture(dlg).pixel(360, 375), Pixel(render::kDiscColour))
+            << "no disc while spinning";
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
         ASSERT_EQ(dlg.GetCast().m_aToss[0], 3);
         for (int toss = 1; toss < kTossCount; ++toss) {
@@ -205,7 +207,8 @@ TEST_F(AppWindows, AWholeCastEndsWithTheHexagramHighlighted) {
             if (testing::Test::HasFatalFailure())
                 return;
             if (toss < kTossCount - 1) {
-                EXPECT_NE(Picture(dlg).pixel(cellCorner), Pixel(render::kHighlightColour)) << "early highlight " << toss;
+                EXPECT_NE(Picture(dlg).pixel(cellCorner), Pixel(render::kHighlightColour))
+                    << "early highlight " << toss;
             }
         }
         EXPECT_EQ(dlg.GetCast().m_nTosses, kTossCount);
@@ -215,7 +218,8 @@ TEST_F(AppWindows, AWholeCastEndsWithTheHexagramHighlighted) {
         const QImage picture = Picture(dlg);
         EXPECT_EQ(picture.pixel(cellCorner), Pixel(render::kHighlightColour));
         const HexagramInfo& neighbour = g_hexagrams[52];
-        EXPECT_EQ(picture.pixel(80 * neighbour.nColumn + 3, 80 * neighbour.nRow + 3), Pixel(render::kBlack));
+        EXPECT_EQ(picture.pixel(80 * neighbour.nColumn + 3, 80 * neighbour.nRow + 3),
+                  Pixel(render::kBlack));
         // A further press changes nothing.
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
         EXPECT_FALSE(dlg.IsTimerSet(kSpinTimerId));
@@ -230,8 +234,8 @@ TEST_F(AppWindows, DicePressedTwiceQuicklyStartsAndStopsASpin) {
         QTest::mouseClick(dice, Qt::LeftButton);
         QTest::mousePress(dice, Qt::LeftButton);
         const QPoint centre = dice->rect().center();
-        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre, dice->mapToGlobal(centre), Qt::LeftButton,
-                                Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre, dice->mapToGlobal(centre),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(dice, &doubleClick);
         QTest::mouseRelease(dice, Qt::LeftButton);
         EXPECT_EQ(dlg.GetCast().m_nTosses, 1);
@@ -331,9 +335,11 @@ TEST_F(AppWindows, AboutBoxShowsTheIconNameAndNotice) {
             const QStringList lines = labels[2]->text().split(u'\n');
             EXPECT_EQ(lines.size(), 3);
             for (const QString& line : lines)
-                EXPECT_LE(metrics.horizontalAdvance(line), labels[2]->width()) << line.toStdString();
+                EXPECT_LE(metrics.horizontalAdvance(line), labels[2]->width())
+                    << line.toStdString();
             EXPECT_LE(3 * metrics.lineSpacing(), labels[2]->height());
-            EXPECT_LE(QFontMetrics(labels[1]->font()).horizontalAdvance(labels[1]->text()), labels[1]->width());
+            EXPECT_LE(QFontMetrics(labels[1]->font()).horizontalAdvance(labels[1]->text()),
+                      labels[1]->width());
             QTest::keyClick(box->focusWidget(), Qt::Key_Return);
         });
         dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
@@ -349,7 +355,8 @@ TEST_F(AppWindows, ClosingTheAboutBoxRepaintsTheBoardBehindIt) {
         });
         dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
         QTest::qWait(20);
-        EXPECT_EQ(Picture(dlg).pixel(5, 5), Pixel(render::kBlack)) << "the board was not drawn again";
+        EXPECT_EQ(Picture(dlg).pixel(5, 5), Pixel(render::kBlack))
+            << "the board was not drawn again";
         dlg.EndDialog(kLeftOpen);
     });
 }
@@ -371,7 +378,8 @@ TEST_F(AppWindows, HelpFromAnyControlReachesTheApplicationsHandler) {
         {"missing help file", QStringLiteral("/nonexistent/tavel-test/bin/tavel"),
          QStringLiteral("the help file /nonexistent/tavel-test/bin/tavel.HLP is missing")},
         // The offscreen platform has no desktop handler to open it with.
-        {"help file present", present, QStringLiteral("The help file %1.HLP could not be opened").arg(present)},
+        {"help file present", present,
+         QStringLiteral("The help file %1.HLP could not be opened").arg(present)},
     };
     for (const Case& c : cases) {
         theApp.SetModulePath(c.executable.toStdString());
@@ -381,7 +389,8 @@ TEST_F(AppWindows, HelpFromAnyControlReachesTheApplicationsHandler) {
                 Widget(dlg, id)->setFocus();
                 QTest::keyClick(Widget(dlg, id), Qt::Key_F1);
                 ASSERT_EQ(boxes.size(), 1u) << c.name << " " << id;
-                EXPECT_TRUE(QString::fromStdString(boxes[0].text).contains(c.says)) << boxes[0].text;
+                EXPECT_TRUE(QString::fromStdString(boxes[0].text).contains(c.says))
+                    << boxes[0].text;
                 EXPECT_EQ(boxes[0].caption, "tavel");
             }
             boxes.clear();

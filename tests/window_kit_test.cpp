@@ -12,6 +12,8 @@
 #include "kit/winapp.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -20,7 +22,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ constexpr UINT kPlainDialog = 900;   // visible, at 0, 0
 constexpr UINT kCentredDialog = 901; // hidden, at 0, 0
 constexpr UINT kPlacedDialog = 902;  // hidden, at 10, 10
 constexpr UINT kSizingDialog = 903;  // sizing frame and a minimize box
+constexpr UINT kRussianDialog = 904; // "Microsoft Sans Serif", 11 points, Russian
 constexpr UINT kMissingDialog = 999;
 
 constexpr int kSecond = 11;
@@ -37,6 +39,7 @@ constexpr int kNoTab = 12;
 constexpr int kThird = 13;
 constexpr int kThrowing = 20;
 constexpr int kLeftOpen = 77;
+constexpr UINT_PTR kThrowingTimer = 9;
 
 using kit::ControlClass;
 constexpr DWORD kButton = WS_CHILD | WS_VISIBLE;
@@ -50,11 +53,13 @@ constexpr kit::DialogItem kItems[] = {
 };
 constexpr DWORD kFrame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr kit::DialogFont kFont{8, 400, false, 1, "MS Shell Dlg"};
+constexpr kit::DialogFont kRussianFont{11, 400, false, 204, "Microsoft Sans Serif"};
 constexpr kit::DialogResource kDialogs[] = {
     {kPlainDialog, kFrame | WS_VISIBLE, 0, 0, 0, 200, 60, "Plain", kFont, kItems},
     {kCentredDialog, kFrame, 0, 0, 0, 100, 40, "Centred", kFont, kItems},
     {kPlacedDialog, kFrame, 0, 10, 10, 100, 40, "Placed", kFont, kItems},
-    {kSizingDialog, kFrame | WS_VISIBLE | WS_THICKFRAME | WS_MINIMIZEBOX, 0, 0, 0, 200, 60, "Sizing", kFont, kItems},
+    {kSizingDialog, kFrame | WS_VISIBLE | WS_THICKFRAME | WS_MINIMIZEBOX, 0, 0, 0, 200, 60,
+     "Sizing", kFont, kItems},
 };
 constexpr kit::StringResource kStrings[] = {{700, "Seven hundred"}, {701, ""}};
 const kit::ResourceModule g_module(kit::ResourceTable{kDialogs, kStrings, {}});
@@ -91,6 +96,9 @@ protected:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         log.push_back("init");
+        // A dialog that returns false has placed the focus itself.
+        if (!initResult)
+            GetDlgItem(kThird)->SetFocus();
         return initResult;
     }
     void DoDataExchange(CDataExchange* pDX) override {
@@ -107,6 +115,8 @@ protected:
         CDialog::OnPaint();
     }
     void OnTimer(UINT_PTR id) {
+        if (id == kThrowingTimer)
+            throw CResourceException("tick");
         log.push_back("timer " + std::to_string(id));
         CDialog::OnTimer(id);
     }
@@ -285,10 +295,13 @@ TEST_F(WindowKit, DoModalReturnsHowTheDialogEnded) {
     const Case cases[] = {
         {"EndDialog's value", [](CDialog& d) { d.EndDialog(7); }, 7},
         {"OK button", [](CDialog& d) { QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton); }, IDOK},
-        {"Escape", [](CDialog& d) { QTest::keyClick(Widget(d, kSecond), Qt::Key_Escape); }, IDCANCEL},
+        {"Escape", [](CDialog& d) { QTest::keyClick(Widget(d, kSecond), Qt::Key_Escape); },
+         IDCANCEL},
         {"close box", [](CDialog& d) { d.GetWidget()->close(); }, IDCANCEL},
-        {"Alt+F4", [](CDialog& d) { QTest::keyClick(d.GetWidget(), Qt::Key_F4, Qt::AltModifier); }, IDCANCEL},
-        {"system menu Close", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+        {"Alt+F4", [](CDialog& d) { QTest::keyClick(d.GetWidget(), Qt::Key_F4, Qt::AltModifier); },
+         IDCANCEL},
+        {"system menu Close", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); },
+         IDCANCEL},
         {"Enter on a static presses the default button",
          [](CDialog& d) { QTest::keyClick(d.GetWidget(), Qt::Key_Return); }, IDOK},
     };
@@ -296,6 +309,25 @@ TEST_F(WindowKit, DoModalReturnsHowTheDialogEnded) {
         ProbeDialog dialog;
         EXPECT_EQ(Run(dialog, c.end), c.result) << c.name;
         EXPECT_FALSE(dialog.HasWindow()) << c.name;
+    }
+}
+
+// The Windows dialog faces become the desktop's sans-serif face, which has
+// Cyrillic letters; points count at 96 dots per inch.
+TEST_F(WindowKit, DialogFontsMapToTheSansSerifFaceWithCyrillic) {
+    struct Case {
+        UINT id;
+        int pixels;
+    };
+    for (Case c : {Case{kPlainDialog, 11}, Case{kRussianDialog, 15}}) {
+        ProbeDialog dialog(c.id);
+        Run(dialog, [&c](CDialog& d) {
+            const QFont font = Widget(d, kSecond)->font();
+            EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("DejaVu Sans")) << c.id;
+            EXPECT_EQ(font.pixelSize(), c.pixels) << c.id;
+            EXPECT_TRUE(QFontMetrics(font).inFontUcs4(U'Ж')) << c.id;
+            d.EndDialog(kLeftOpen);
+        });
     }
 }
 
@@ -336,11 +368,8 @@ TEST_F(WindowKit, InitialFocusGoesToTheFirstTabStopWhenInitSaysSo) {
         ProbeDialog dialog;
         dialog.initResult = initResult;
         Run(dialog, [initResult](CDialog& d) {
-            QWidget* focus = d.GetWidget()->focusWidget();
-            if (initResult)
-                EXPECT_EQ(focus, Widget(d, IDOK));
-            else
-                EXPECT_EQ(focus, nullptr);
+            EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, initResult ? IDOK : kThird))
+                << initResult;
             d.EndDialog(kLeftOpen);
         });
     }
@@ -354,8 +383,8 @@ TEST_F(WindowKit, TabWalksTheTabStopsInTemplateOrder) {
             QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Tab);
             forward.push_back(d.GetWidget()->focusWidget());
         }
-        EXPECT_EQ(forward, (std::vector<QWidget*>{Widget(d, kSecond), Widget(d, kThird), Widget(d, IDOK),
-                                                  Widget(d, kSecond)}));
+        EXPECT_EQ(forward, (std::vector<QWidget*>{Widget(d, kSecond), Widget(d, kThird),
+                                                  Widget(d, IDOK), Widget(d, kSecond)}));
         QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, IDOK));
         QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
@@ -405,11 +434,13 @@ TEST_F(WindowKit, AQuickSecondClickIsASecondClick) {
             if (pressWithDoubleClick)
                 QTest::mousePress(button, Qt::LeftButton);
             const QPoint centre = button->rect().center();
-            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                                    Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre,
+                                    button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                                    Qt::NoModifier);
             QApplication::sendEvent(button, &doubleClick);
             QTest::mouseRelease(button, Qt::LeftButton);
-            EXPECT_EQ(probe.log, (std::vector<std::string>{"second", "second"})) << pressWithDoubleClick;
+            EXPECT_EQ(probe.log, (std::vector<std::string>{"second", "second"}))
+                << pressWithDoubleClick;
             d.EndDialog(kLeftOpen);
         });
     }
@@ -444,7 +475,7 @@ TEST_F(WindowKit, HiddenTemplateAtTheOriginIsCentredOverItsOwner) {
                 const int dx = (inner.left + inner.right) / 2 - (outer.left + outer.right) / 2;
                 const int dy = (inner.top + inner.bottom) / 2 - (outer.top + outer.bottom) / 2;
                 if (c.centred) {
-                    EXPECT_LE(std::abs(dx), 1) ;
+                    EXPECT_LE(std::abs(dx), 1);
                     EXPECT_LE(std::abs(dy), 1);
                 } else {
                     // At its template position, from the owner's client origin.
@@ -471,7 +502,8 @@ TEST_F(WindowKit, ModalRunsDisableTheirOwnerAndNest) {
             EXPECT_FALSE(outerDialog.IsWindowEnabled());
             EXPECT_EQ(middleDialog.GetParent(), &outerDialog);
             kit::testing::OnNextModal([&](CDialog& innerDialog) {
-                EXPECT_EQ(innerDialog.GetParent(), &middleDialog) << "nested under the running dialog";
+                EXPECT_EQ(innerDialog.GetParent(), &middleDialog)
+                    << "nested under the running dialog";
                 EXPECT_FALSE(middleDialog.IsWindowEnabled());
                 outerProbe.log.clear();
                 QTest::mouseClick(Widget(outerDialog, kSecond), Qt::LeftButton);
@@ -536,7 +568,8 @@ TEST_F(WindowKit, PaintComesOnShowAndRestoreButNotFromClientDrawing) {
     ProbeDialog dialog;
     Run(dialog, [](CDialog& d) {
         auto& probe = static_cast<ProbeDialog&>(d);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return probe.paints > 0; }, 5000)) << "no paint on first show";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return probe.paints > 0; }, 5000))
+            << "no paint on first show";
         QTest::qWait(20);
         EXPECT_EQ(probe.paints, 1) << "more than one paint for the first show";
 
@@ -584,8 +617,9 @@ TEST_F(WindowKit, SystemMenuHasTheStandardItemsGreyedByStyle) {
                     if (!action->isSeparator() && texts.size() <= 7)
                         enabled.push_back(action->isEnabled());
                 }
-                EXPECT_EQ(texts, (std::vector<QString>{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-",
-                                                       "&Close\tAlt+F4", "-", "&Extra"}));
+                EXPECT_EQ(texts, (std::vector<QString>{"&Restore", "&Move", "&Size", "Mi&nimize",
+                                                       "Ma&ximize", "-", "&Close\tAlt+F4", "-",
+                                                       "&Extra"}));
                 EXPECT_EQ(enabled, c.enabled);
                 menu->setActiveAction(menu->actions().back());
                 QTest::keyClick(menu, Qt::Key_Return);
@@ -611,7 +645,8 @@ TEST_F(WindowKit, RightClickOpensTheSystemMenuAndCloseEnds) {
         });
         QTest::mouseClick(Widget(d, kSecond), Qt::RightButton);
         auto& probe = static_cast<ProbeDialog&>(d);
-        EXPECT_EQ(std::count(probe.log.begin(), probe.log.end(), "second"), 0) << "a right-click is no click";
+        EXPECT_EQ(std::count(probe.log.begin(), probe.log.end(), "second"), 0)
+            << "a right-click is no click";
     });
     EXPECT_EQ(result, IDCANCEL);
 }
@@ -625,6 +660,26 @@ TEST_F(WindowKit, ResourceExceptionInAHandlerIsReportedAndTheLoopGoesOn) {
         EXPECT_EQ(boxes[0].caption, "Kit Test");
         EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
         EXPECT_EQ(kit::testing::RunningModals().size(), 1u);
+        d.EndDialog(kLeftOpen);
+    });
+}
+
+// A tick that fails every 20 ms must not stack one box on another: while the
+// report is up, the ticks that go on behind it fail quietly.
+TEST_F(WindowKit, FailuresWhileAReportIsShowingAreNotReportedAgain) {
+    ProbeDialog dialog;
+    Run(dialog, [this](CDialog& d) {
+        d.SetTimer(kThrowingTimer, 20, nullptr);
+        kit::testing::SetMessageBoxHook([&](const kit::testing::MessageBoxCall& call) {
+            boxes.push_back(call);
+            kit::testing::FireTimer(d, kThrowingTimer);
+            kit::testing::FireTimer(d, kThrowingTimer);
+            return IDOK;
+        });
+        kit::testing::FireTimer(d, kThrowingTimer);
+        EXPECT_EQ(boxes.size(), 1u);
+        kit::testing::FireTimer(d, kThrowingTimer);
+        EXPECT_EQ(boxes.size(), 2u) << "a failure after the report was closed is reported";
         d.EndDialog(kLeftOpen);
     });
 }
@@ -661,7 +716,8 @@ TEST_F(WindowKit, MessageBoxHasTheApplicationsNameAndIcon) {
             QTest::keyClick(box, Qt::Key_Escape);
         });
         // "Не больше 5" in Windows-1251.
-        EXPECT_EQ(AfxMessageBox("\xcd\xe5 \xe1\xee\xeb\xfc\xf8\xe5 5", MB_OK | MB_ICONEXCLAMATION), IDOK);
+        EXPECT_EQ(AfxMessageBox("\xcd\xe5 \xe1\xee\xeb\xfc\xf8\xe5 5", MB_OK | MB_ICONEXCLAMATION),
+                  IDOK);
         EXPECT_TRUE(d.IsWindowEnabled());
         d.EndDialog(kLeftOpen);
     });

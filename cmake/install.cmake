@@ -3,7 +3,7 @@
 # Both programs read the TQ folder beside their own executable, so they live
 # together in <prefix>/lib/tavel/ and <prefix>/bin/ holds relative links to
 # them: the programs resolve the links through /proc/self/exe and so still find
-# their folder. Each program's rules wait until its target exists.
+# their folder.
 
 include(GNUInstallDirs)
 
@@ -11,22 +11,9 @@ set(TAVEL_PROGRAM_DIR lib/tavel)
 set(TAVEL_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 set(tavel_link_dir ${PROJECT_BINARY_DIR}/dist/bin)
 
-# tavel-read may be spelt tavel_read as a target name, with the dash kept for
-# the file only.
-set(tavel_programs "")
 foreach(program IN ITEMS tavel tavel-read)
     string(REPLACE "-" "_" underscored ${program})
-    foreach(candidate IN ITEMS ${program} ${underscored})
-        if(TARGET ${candidate})
-            set(TAVEL_TARGET_${underscored} ${candidate})
-            break()
-        endif()
-    endforeach()
-    if(NOT TAVEL_TARGET_${underscored})
-        continue()
-    endif()
-    list(APPEND tavel_programs ${program})
-    install(TARGETS ${TAVEL_TARGET_${underscored}} RUNTIME DESTINATION ${TAVEL_PROGRAM_DIR})
+    install(TARGETS ${program} RUNTIME DESTINATION ${TAVEL_PROGRAM_DIR})
     # A link made here and installed as it is: install() copies a symbolic
     # link as a link, which keeps it relative under any prefix or DESTDIR.
     file(MAKE_DIRECTORY ${tavel_link_dir})
@@ -45,23 +32,19 @@ foreach(program IN ITEMS tavel tavel-read)
     install(FILES ${page_copy}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-if(tavel_programs)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/TQ/
-        DESTINATION ${TAVEL_PROGRAM_DIR}/TQ
-        FILES_MATCHING PATTERN "tq[0-9][0-9].txt")
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/TQ/
+    DESTINATION ${TAVEL_PROGRAM_DIR}/TQ
+    FILES_MATCHING PATTERN "tq[0-9][0-9].txt")
 
-if(TAVEL_TARGET_tavel)
-    install(FILES ${TAVEL_DIST_DIR}/tavel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${TAVEL_DIST_DIR}/org.example.Tavel.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-    foreach(size IN ITEMS 16 32 48)
-        install(FILES ${PROJECT_SOURCE_DIR}/app/icons/tavel-${size}-24.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME tavel.png)
-    endforeach()
-endif()
+install(FILES ${TAVEL_DIST_DIR}/tavel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TAVEL_DIST_DIR}/org.example.Tavel.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN ITEMS 16 32 48)
+    install(FILES ${PROJECT_SOURCE_DIR}/app/icons/tavel-${size}-24.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME tavel.png)
+endforeach()
 
 # The desktop entry, the AppStream file and the manual pages, checked by the
 # tools Debian ships for them.

@@ -38,16 +38,10 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.cache/" "/build[^/]*/")
 include(CPack)
 
 # Builds the package into a folder of its own, unpacks it and runs what it
-# holds. It skips while either program is still missing from the build.
-set(tavel_package_ready 0)
-if(TAVEL_TARGET_tavel AND TAVEL_TARGET_tavel_read)
-    set(tavel_package_ready 1)
-endif()
+# holds.
 add_test(NAME package_deb
     COMMAND ${PROJECT_SOURCE_DIR}/tests/package_test.sh
-        ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/package-test ${tavel_package_ready}
-        ${CMAKE_CPACK_COMMAND})
+        ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/package-test ${CMAKE_CPACK_COMMAND})
 set_tests_properties(package_deb PROPERTIES
     LABELS package
-    SKIP_RETURN_CODE 77
     TIMEOUT 300)

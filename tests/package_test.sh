@@ -2,13 +2,9 @@
 # Builds the Debian package, unpacks it into a scratch folder and checks that
 # what it holds is laid out, linked and runnable: tavel-read --check passes
 # and tavel opens its window under Xvfb.
-# Usage: package_test.sh <build dir> <scratch dir> <1 when both programs are built> [cpack]
+# Usage: package_test.sh <build dir> <scratch dir> [cpack]
 set -euo pipefail
-build=${1:?} scratch=${2:?} ready=${3:?} cpack=${4:-cpack}
-if [ "$ready" != 1 ]; then
-    echo "skipped: tavel and tavel-read are not both part of the build yet"
-    exit 77
-fi
+build=${1:?} scratch=${2:?} cpack=${3:-cpack}
 
 failures=0
 fail() {

@@ -1,19 +1,17 @@
 // The cost of one board frame against the floor, one memcpy of a frame, and
 // the process's memory over many frames.
 
+#include "bench/process_usage.h"
 #include "core/board_size.h"
 #include "core/cast.h"
 #include "kit/image_surface.h"
 #include "render/board.h"
 #include "tests/cast_fixtures.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,17 +37,6 @@ CastState SpinningCast() {
 // Lines 9, 6, 7, 8, 7, 9: the highlight, the cast cell's texts, all lines.
 CastState FinishedCast() {
     return fixtures::CastFromFaces(fixtures::kFamilyFaces);
-}
-
-long ResidentKilobytes() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void FrameCopyFloor(benchmark::State& state) {
@@ -96,14 +83,14 @@ void ManyFrames(benchmark::State& state) {
         cast.OnTimer(host);
         render::RedrawBoard(window, cast, kWithDisc);
     }
-    const long before = ResidentKilobytes();
+    const long before = bench::ResidentKilobytes();
     for (auto _ : state) {
         for (int frame = 0; frame < frames; ++frame) {
             cast.OnTimer(host);
             render::RedrawBoard(window, cast, frame % 50 == 0 ? kWithoutDisc : kWithDisc);
         }
     }
-    const long after = ResidentKilobytes();
+    const long after = bench::ResidentKilobytes();
     state.counters["rss_before_kB"] = static_cast<double>(before);
     state.counters["rss_after_kB"] = static_cast<double>(after);
     state.counters["rss_growth_kB"] = static_cast<double>(after - before);
@@ -115,15 +102,3 @@ BENCHMARK(FrameCopyFloor)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(RedrawWithDisc)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(RedrawWithoutDisc)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(ManyFrames)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

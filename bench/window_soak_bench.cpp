@@ -7,14 +7,13 @@
 #include "app/cast_app.h"
 #include "app/cast_dlg.h"
 #include "app/resource.h"
+#include "bench/process_usage.h"
 #include "kit/gdi.h"
 #include "kit/testing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -27,26 +26,6 @@ public:
     }
 };
 
-long ResidentKilobytes() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long OpenDescriptors() {
-    long count = 0;
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        ++count;
-    return count;
-}
-
 struct Usage {
     long rss = 0;
     long descriptors = 0;
@@ -56,7 +35,7 @@ struct Usage {
 
 Usage Measure() {
     QApplication::processEvents();
-    return {ResidentKilobytes(), OpenDescriptors(), kit::GdiObjectCount(),
+    return {bench::ResidentKilobytes(), bench::OpenDescriptors(), kit::GdiObjectCount(),
             static_cast<int>(QApplication::allWidgets().size())};
 }
 
@@ -123,15 +102,3 @@ void WindowLoopSoak(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(WindowLoopSoak)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,6 +12,7 @@
 #include "kit/resources.h"
 #include "kit/testing.h"
 #include "render/palette.h"
+#include "tests/modal_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,27 +52,11 @@ QRect FrameOf(CWnd& window) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
 
-class AppWindows : public testing::Test {
+class AppWindows : public ModalFixture {
 protected:
     void SetUp() override {
-        kit::testing::SetManualTimers(true);
-        kit::testing::SetMessageBoxHook([this](const kit::testing::MessageBoxCall& call) {
-            boxes.push_back(call);
-            return IDOK;
-        });
+        ModalFixture::SetUp();
         theApp.SetModulePath("/nonexistent/tavel-test/bin/tavel");
-        watchdog.setSingleShot(true);
-        watchdog.callOnTimeout([] {
-            ADD_FAILURE() << "a modal loop was left running";
-            for (CDialog* dialog : kit::testing::RunningModals())
-                dialog->EndDialog(-99);
-        });
-        watchdog.start(30000);
-    }
-    void TearDown() override {
-        kit::testing::ClearModalActions();
-        kit::testing::SetMessageBoxHook(nullptr);
-        kit::testing::SetManualTimers(false);
     }
 
     // Runs the program as its entry point does, with `body` inside the main
@@ -85,9 +70,6 @@ protected:
         EXPECT_EQ(theApp.m_pMainWnd, nullptr);
         EXPECT_TRUE(kit::testing::RunningModals().empty());
     }
-
-    std::vector<kit::testing::MessageBoxCall> boxes;
-    QTimer watchdog;
 };
 
 // Stops and starts spins with "Dice", ticking until the face wanted shows.

@@ -11,6 +11,7 @@
 #include "kit/testing.h"
 #include "kit/winapp.h"
 #include "temp_folder.h"
+#include "tests/modal_fixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -131,23 +132,17 @@ kit::EditControl* TextBox(CDialog& dialog) {
     return dynamic_cast<kit::EditControl*>(dialog.GetDlgItem(CExtInter::kTextControl)->GetWidget());
 }
 
-class ReadingTest : public testing::Test {
+class ReadingTest : public ModalFixture {
 protected:
     void SetUp() override {
+        ModalFixture::SetUp();
         AfxGetApp()->SetModulePath("/opt/tavel/tavel");
-        kit::testing::SetManualTimers(true);
         kit::testing::SetProgramFolder(folder.Path());
-        kit::testing::SetMessageBoxHook([this](const kit::testing::MessageBoxCall& call) {
-            boxes.push_back(call);
-            return IDOK;
-        });
     }
 
     void TearDown() override {
-        kit::testing::ClearModalActions();
-        kit::testing::SetMessageBoxHook(nullptr);
+        ModalFixture::TearDown();
         kit::testing::SetProgramFolder({});
-        kit::testing::SetManualTimers(false);
         AfxGetApp()->m_pMainWnd = nullptr;
     }
 
@@ -213,7 +208,6 @@ protected:
     }
 
     TempFolder folder;
-    std::vector<kit::testing::MessageBoxCall> boxes;
     QImage emptyBoard;
 };
 

@@ -10,6 +10,7 @@
 #include "kit/resources.h"
 #include "kit/testing.h"
 #include "kit/winapp.h"
+#include "tests/modal_fixture.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -146,27 +147,10 @@ QWidget* Widget(CWnd& window, int id) {
     return control != nullptr ? control->GetWidget() : nullptr;
 }
 
-class WindowKit : public testing::Test {
+class WindowKit : public ModalFixture {
 protected:
-    void SetUp() override {
-        kit::testing::SetManualTimers(true);
-        kit::testing::SetMessageBoxHook([this](const kit::testing::MessageBoxCall& call) {
-            boxes.push_back(call);
-            return IDOK;
-        });
-        // A test that forgets to end its dialog fails instead of hanging.
-        watchdog.setSingleShot(true);
-        watchdog.callOnTimeout([] {
-            ADD_FAILURE() << "a modal loop was left running";
-            for (CDialog* dialog : kit::testing::RunningModals())
-                dialog->EndDialog(-99);
-        });
-        watchdog.start(20000);
-    }
     void TearDown() override {
-        kit::testing::ClearModalActions();
-        kit::testing::SetMessageBoxHook(nullptr);
-        kit::testing::SetManualTimers(false);
+        ModalFixture::TearDown();
         g_app.commands.clear();
     }
 
@@ -175,9 +159,6 @@ protected:
         kit::testing::OnNextModal(std::move(action));
         return dialog.DoModal();
     }
-
-    std::vector<kit::testing::MessageBoxCall> boxes;
-    QTimer watchdog;
 };
 
 TEST(DialogUnits, ConvertWithBaseUnitsSixByThirteen) {

@@ -30,8 +30,36 @@ CastState Cast(std::initializer_list<int> faces) {
 
 constexpr RECT kFamilyCell{480, 560, 560, 640};
 
+// Questions about the pixels of a picture whose class has At(x, y).
+template <typename Picture>
+struct PixelQueries {
+    int Count(const RECT& area, COLORREF colour) {
+        int count = 0;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x)
+                count += Self().At(x, y) == colour ? 1 : 0;
+        return count;
+    }
+    // The smallest rectangle holding every pixel in `area` that is not `background`.
+    RECT InkBox(const RECT& area, COLORREF background) {
+        RECT box{area.right, area.bottom, area.left, area.top};
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x)
+                if (Self().At(x, y) != background) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+        return box;
+    }
+
+private:
+    Picture& Self() { return static_cast<Picture&>(*this); }
+};
+
 // A memory context of the board's size.
-struct Board {
+struct Board : PixelQueries<Board> {
     CBitmap bitmap;
     CDC dc;
     CBitmap* stock = nullptr;
@@ -44,26 +72,6 @@ struct Board {
     ~Board() { dc.SelectObject(stock); }
 
     COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
-    int Count(const RECT& area, COLORREF colour) {
-        int count = 0;
-        for (LONG y = area.top; y < area.bottom; ++y)
-            for (LONG x = area.left; x < area.right; ++x)
-                count += At(x, y) == colour ? 1 : 0;
-        return count;
-    }
-    // The smallest rectangle holding every pixel in `area` that is not `background`.
-    RECT InkBox(const RECT& area, COLORREF background) {
-        RECT box{area.right, area.bottom, area.left, area.top};
-        for (LONG y = area.top; y < area.bottom; ++y)
-            for (LONG x = area.left; x < area.right; ++x)
-                if (At(x, y) != background) {
-                    box.left = std::min(box.left, x);
-                    box.top = std::min(box.top, y);
-                    box.right = std::max(box.right, x + 1);
-                    box.bottom = std::max(box.bottom, y + 1);
-                }
-        return box;
-    }
 };
 
 std::string Show(const RECT& r) {
@@ -241,7 +249,9 @@ TEST(TossRecord, ListsTheFacesInGroupsAndThenTheLines) {
 }
 
 // The whole frame as the window receives it.
-class PaintedBoard : public testing::Test {
+class PaintedBoard : public testing::Test, public PixelQueries<PaintedBoard> {
+    friend PixelQueries<PaintedBoard>;
+
 protected:
     kit::ImageSurface window{g_boardSize.cx, g_boardSize.cy};
 
@@ -249,25 +259,6 @@ protected:
     COLORREF At(int x, int y) {
         const QRgb pixel = window.Image().pixel(x, y);
         return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
-    }
-    int Count(const RECT& area, COLORREF colour) {
-        int count = 0;
-        for (LONG y = area.top; y < area.bottom; ++y)
-            for (LONG x = area.left; x < area.right; ++x)
-                count += At(x, y) == colour ? 1 : 0;
-        return count;
-    }
-    RECT InkBox(const RECT& area, COLORREF background) {
-        RECT box{area.right, area.bottom, area.left, area.top};
-        for (LONG y = area.top; y < area.bottom; ++y)
-            for (LONG x = area.left; x < area.right; ++x)
-                if (At(x, y) != background) {
-                    box.left = std::min(box.left, x);
-                    box.top = std::min(box.top, y);
-                    box.right = std::max(box.right, x + 1);
-                    box.bottom = std::max(box.bottom, y + 1);
-                }
-        return box;
     }
     // The text's glyphs, drawn on black, lie in its box centred in `rect`
     // and fill most of its width: side bearings aside, the box is centred.

@@ -1,12 +1,12 @@
 // The cost of one board frame against the floor, one memcpy of a frame, and
 // the process's memory over many frames.
 
-#include "bench/process_usage.h"
 #include "core/board_size.h"
 #include "core/cast.h"
 #include "kit/image_surface.h"
 #include "render/board.h"
 #include "tests/cast_fixtures.h"
+#include "tests/process_usage.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -83,14 +83,14 @@ void ManyFrames(benchmark::State& state) {
         cast.OnTimer(host);
         render::RedrawBoard(window, cast, kWithDisc);
     }
-    const long before = bench::ResidentKilobytes();
+    const long before = usage::ResidentKilobytes();
     for (auto _ : state) {
         for (int frame = 0; frame < frames; ++frame) {
             cast.OnTimer(host);
             render::RedrawBoard(window, cast, frame % 50 == 0 ? kWithoutDisc : kWithDisc);
         }
     }
-    const long after = bench::ResidentKilobytes();
+    const long after = usage::ResidentKilobytes();
     state.counters["rss_before_kB"] = static_cast<double>(before);
     state.counters["rss_after_kB"] = static_cast<double>(after);
     state.counters["rss_growth_kB"] = static_cast<double>(after - before);

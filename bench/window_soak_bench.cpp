@@ -5,83 +5,30 @@
 // where they began.
 
 #include "app/cast_app.h"
-#include "app/cast_dlg.h"
-#include "app/resource.h"
-#include "bench/process_usage.h"
-#include "kit/gdi.h"
-#include "kit/testing.h"
+#include "tests/window_soak.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// The cast is reset where the reading's OK would reset it.
-class SoakDlg : public CCastDlg {
-public:
-    void NewCast() {
-        m_cast.ResetCast();
-        Invalidate();
-    }
-};
-
-struct Usage {
-    long rss = 0;
-    long descriptors = 0;
-    int gdiObjects = 0;
-    int widgets = 0;
-};
-
-Usage Measure() {
-    QApplication::processEvents();
-    return {bench::ResidentKilobytes(), bench::OpenDescriptors(), kit::GdiObjectCount(),
-            static_cast<int>(QApplication::allWidgets().size())};
-}
-
-// `ticks` ticks: a toss every `ticksPerToss`, an About box every 5,000.
-int Soak(SoakDlg& dlg, long ticks, int ticksPerToss) {
-    auto* dice = dynamic_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_DICE)->GetWidget());
-    int casts = 0;
-    for (long tick = 0; tick < ticks; ++tick) {
-        if (tick % ticksPerToss == 0) {
-            if (dlg.GetCast().m_nTosses == 18) {
-                dlg.NewCast();
-                ++casts;
-            }
-            dice->click();
-        }
-        kit::testing::FireTimer(dlg, kSpinTimerId);
-        if (tick % ticksPerToss == ticksPerToss - 1)
-            dice->click();
-        if (tick % 100 == 0)
-            QApplication::processEvents();
-        if (tick % 5000 == 2500) {
-            kit::testing::OnNextModal([](CDialog& about) { about.EndDialog(IDOK); });
-            dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-        }
-    }
-    return casts;
-}
-
 void WindowLoopSoak(benchmark::State& state) {
     const long ticks = state.range(0);
     kit::testing::SetManualTimers(true);
-    Usage before;
-    Usage half;
-    Usage after;
+    soak::Usage before;
+    soak::Usage half;
+    soak::Usage after;
     int casts = 0;
     for (auto _ : state) {
-        SoakDlg dlg;
+        soak::SoakDlg dlg;
         theApp.m_pMainWnd = &dlg;
         kit::testing::OnNextModal([&](CDialog&) {
             // The first casts fill the caches of text and bitmaps.
-            Soak(dlg, 2000, 5);
-            before = Measure();
-            casts = Soak(dlg, ticks / 2, 5);
-            half = Measure();
-            casts += Soak(dlg, ticks - ticks / 2, 5);
-            after = Measure();
+            soak::Drive(dlg, 2000);
+            before = soak::Measure();
+            casts = soak::Drive(dlg, ticks / 2);
+            half = soak::Measure();
+            casts += soak::Drive(dlg, ticks - ticks / 2);
+            after = soak::Measure();
             dlg.EndDialog(IDOK);
         });
         dlg.DoModal();

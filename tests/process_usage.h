@@ -1,6 +1,6 @@
 #pragma once
 
-// What the process holds, for benchmarks that show nothing grows over a long
+// What the process holds, for soaks that show nothing grows over a long
 // run.
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace bench {
+namespace usage {
 
 inline long ResidentKilobytes() {
     long pages = 0;
@@ -30,4 +30,4 @@ inline long OpenDescriptors() {
     return count;
 }
 
-} // namespace bench
+} // namespace usage

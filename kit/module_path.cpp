@@ -1,8 +1,8 @@
 #include "kit/module_path.h"
 
 #include <climits>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace kit {
 namespace {

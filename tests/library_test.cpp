@@ -5,9 +5,8 @@
 #include "kit/codepage.h"
 #include "kit/module_path.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 // The interpretation library that the build puts beside the programs.
@@ -18,7 +17,9 @@ const std::string& Folder() {
     return folder;
 }
 
-std::string Utf8(const CString& text) { return kit::Utf8FromCp1251(text.View()); }
+std::string Utf8(const CString& text) {
+    return kit::Utf8FromCp1251(text.View());
+}
 
 // The heading of a reading read with fmtPlain: everything before the first
 // paragraph break.
@@ -51,8 +52,8 @@ class EveryHexagram : public testing::TestWithParam<int> {};
 TEST_P(EveryHexagram, AllSixLinesChangingReadsWhole) {
     const HexagramInfo& hexagram = g_hexagrams[GetParam()];
     const std::int32_t allChanging[6] = {9, 6, 9, 6, 9, 6};
-    const interp::Reading reading = interp::AssembleReadingIn(Folder(), hexagram.nKingWen,
-                                                              allChanging);
+    const interp::Reading reading =
+        interp::AssembleReadingIn(Folder(), hexagram.nKingWen, allChanging);
     EXPECT_TRUE(reading.bComplete) << Utf8(reading.strText);
     const std::string text = Utf8(reading.strText);
     EXPECT_EQ(text.find("Can't open"), std::string::npos);
@@ -62,8 +63,7 @@ TEST_P(EveryHexagram, AllSixLinesChangingReadsWhole) {
     for (int line = 1; line <= 6; ++line) {
         const bool yang = hexagram.aLine[line - 1] == kYang;
         const std::string heading = Upper(LineHeading(line, yang));
-        EXPECT_NE(text.find("\r\n\r\n" + heading + "\r\n\r\n"), std::string::npos)
-            << heading;
+        EXPECT_NE(text.find("\r\n\r\n" + heading + "\r\n\r\n"), std::string::npos) << heading;
     }
 }
 
@@ -71,8 +71,7 @@ TEST_P(EveryHexagram, HeadingsNameTheHexagramAndItsLines) {
     const HexagramInfo& hexagram = g_hexagrams[GetParam()];
     const CString file = interp::InterpretationFileName(hexagram.nKingWen);
 
-    const std::string whole =
-        HeadingOf(interp::ReadSectionIn(Folder(), 0, file, fmtPlain).strText);
+    const std::string whole = HeadingOf(interp::ReadSectionIn(Folder(), 0, file, fmtPlain).strText);
     const std::string expected =
         std::to_string(hexagram.nKingWen) + ". " + kit::Utf8FromCp1251(hexagram.pszName) + ". ";
     EXPECT_EQ(whole.substr(0, expected.size()), expected) << whole;

@@ -5,29 +5,13 @@
 #include "core/cast.h"
 #include "kit/image_surface.h"
 #include "render/board.h"
+#include "tests/cast_fixtures.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <string>
 
 namespace {
-
-// Records nothing of the host; the painter is driven directly.
-class NoHost : public CastHost {
-public:
-    void StartSpinTimer() override {}
-    void StopSpinTimer() override {}
-    void RedrawBoard(bool) override {}
-};
-
-// Spins until the coin shows `face`, then stops.
-void Toss(CastState& cast, CastHost& host, int face) {
-    cast.OnDice(host);
-    cast.OnTimer(host);
-    if (cast.m_nCoin != face)
-        cast.OnTimer(host);
-    cast.OnDice(host);
-}
 
 bool Write(const CastState& cast, bool withDisc, const std::string& path) {
     kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
@@ -54,10 +38,8 @@ int main(int argc, char** argv) {
     cast.ResetCast();
     bool written = Write(cast, kWithoutDisc, folder + "/board-fresh.png");
 
-    // Lines 9, 6, 7, 8, 7, 9: King Wen 37 with lines 1, 2 and 6 changing.
-    NoHost host;
-    for (int face : {3, 3, 3, 2, 2, 2, 3, 2, 2, 3, 3, 2, 2, 3, 2, 3, 3, 3})
-        Toss(cast, host, face);
+    // King Wen 37 with lines 1, 2 and 6 changing.
+    cast = fixtures::CastFromFaces(fixtures::kFamilyFaces);
     written = Write(cast, kWithoutDisc, folder + "/board-finished.png") && written;
 
     cast.m_nRadius = 380;

@@ -47,6 +47,13 @@ void CGdiObject::Release() {
     m_created = false;
 }
 
+BOOL CGdiObject::DeleteObject() {
+    if (!m_created || m_stock)
+        return FALSE;
+    Release();
+    return TRUE;
+}
+
 CPen::CPen(int style, int width, COLORREF colour) {
     if (!CreatePen(style, width, colour))
         throw CResourceException("pen");
@@ -60,13 +67,6 @@ BOOL CPen::CreatePen(int style, int width, COLORREF colour) {
     m_style = style;
     m_width = width < 1 ? 1 : width;
     m_colour = colour;
-    return TRUE;
-}
-
-BOOL CPen::DeleteObject() {
-    if (!m_created || m_stock)
-        return FALSE;
-    Release();
     return TRUE;
 }
 
@@ -97,13 +97,6 @@ BOOL CBrush::CreateSolidBrush(COLORREF colour) {
     if (!Claim())
         return FALSE;
     m_colour = colour;
-    return TRUE;
-}
-
-BOOL CBrush::DeleteObject() {
-    if (!m_created || m_stock)
-        return FALSE;
-    Release();
     return TRUE;
 }
 

@@ -72,6 +72,8 @@ public:
     CGdiObject& operator=(const CGdiObject&) = delete;
 
     bool IsCreated() const { return m_created; }
+    // Gives the object back to the quota; stock objects stay.
+    BOOL DeleteObject();
 
 protected:
     ~CGdiObject();
@@ -93,7 +95,6 @@ public:
     // Widths below 1 draw one pixel wide. Only PS_SOLID, PS_INSIDEFRAME
     // (drawn as solid) and PS_NULL can be made.
     BOOL CreatePen(int style, int width, COLORREF colour);
-    BOOL DeleteObject();
     BOOL GetLogPen(LOGPEN* pen) const;
 
     // The pen of a new context: solid black, one pixel.
@@ -114,7 +115,6 @@ public:
     ~CBrush() { DeleteObject(); }
 
     BOOL CreateSolidBrush(COLORREF colour);
-    BOOL DeleteObject();
     BOOL GetLogBrush(LOGBRUSH* brush) const;
 
     // The brush of a new context: solid white.

@@ -1,6 +1,7 @@
 #include "kit/window_widget.h"
 
 #include "kit/dialog.h"
+#include "kit/edit_control.h"
 #include "kit/wnd.h"
 
 #include <QApplication>
@@ -130,8 +131,6 @@ void DialogManager::Install() {
 
 namespace {
 
-constexpr DWORD kWantReturn = 0x1000; // ES_WANTRETURN
-
 bool IsInputEvent(QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -255,7 +254,7 @@ bool DialogManager::HandleKey(WindowWidget& top, QWidget* target, const QKeyEven
         if (alt)
             return false;
         if (IsTextControl(target) &&
-            (ctrl || (control != nullptr && (control->GetStyle() & kWantReturn) != 0)))
+            (ctrl || (control != nullptr && (control->GetStyle() & ES_WANTRETURN) != 0)))
             return false; // Ctrl+Enter, or ES_WANTRETURN: a line break in the text
         int id = 0;
         if (control != nullptr && dynamic_cast<PushButton*>(control->GetWidget()) != nullptr) {

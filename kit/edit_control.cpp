@@ -35,7 +35,8 @@ QString WithPlainBreaks(QString text) {
     return text;
 }
 
-// The longest start of `text` whose length fits in `room`.
+// The longest start of `text` whose length, counted as the control counts it,
+// fits in `room`.
 qsizetype FittingPrefix(QStringView text, int room) {
     qsizetype index = 0;
     int used = 0;
@@ -120,18 +121,8 @@ void EditControl::InsertLimited(const QString& text) {
 }
 
 int EditControl::DocumentPosition(int windowsPosition) const {
-    const QString text = document()->toRawText();
-    qsizetype index = 0;
-    int counted = 0;
-    while (index < text.size()) {
-        const int length = IsLineBreak(text[index]) ? 2 : 1;
-        // A position between CR and LF falls before the line break.
-        if (counted + length > windowsPosition)
-            break;
-        counted += length;
-        index += StartsPair(text, index) ? 2 : 1;
-    }
-    return static_cast<int>(index);
+    // A position between CR and LF falls before the line break.
+    return static_cast<int>(FittingPrefix(document()->toRawText(), windowsPosition));
 }
 
 int EditControl::WindowsPosition(int documentPosition) const {

@@ -3,38 +3,13 @@
 
 #include "interp/read_section.h"
 #include "interp/reading.h"
+#include "tests/temp_folder.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
-
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tavel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_path = pattern + "/";
-        std::filesystem::create_directory(m_path + "TQ");
-    }
-    ~ProgramFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-    void Write(const std::string& bytes) const {
-        std::ofstream(m_path + "TQ/tq01.txt", std::ios::binary) << bytes;
-    }
-
-private:
-    std::string m_path;
-};
 
 // A paragraph of Windows-1251 Russian words, one line, about `length` bytes.
 std::string Paragraph(std::size_t length) {
@@ -59,12 +34,12 @@ std::string Section(int number, std::size_t paragraphs, std::size_t length) {
 // Seven sections in about 4 KB, the size of the library's files; every one of
 // the six lines changing, so the file is opened and scanned seven times.
 void BM_SevenSectionReading(benchmark::State& state) {
-    ProgramFolder folder;
+    TempFolder folder;
     std::string file =
         "Tavel. \xC3\xE5\xEA\xF1\xE0\xE3\xF0\xE0\xEC\xEC\xE0 1\r\n" + Section(0, 4, 330);
     for (int line = 1; line <= 6; ++line)
         file += Section(line, 2, 190);
-    folder.Write(file);
+    folder.Write("TQ/tq01.txt", file);
     const std::array<std::int32_t, interp::kReadingLines> lines = {6, 9, 6, 9, 6, 9};
     for (auto _ : state) {
         const interp::Reading reading = interp::AssembleReadingIn(folder.Path(), 1, lines);
@@ -77,13 +52,13 @@ BENCHMARK(BM_SevenSectionReading)->Unit(benchmark::kMicrosecond);
 // The wanted section stands last, after sections of about 4 KB each: the scan
 // passes over the whole file. Bytes per second must not fall as it grows.
 void BM_ScanToTheLastSection(benchmark::State& state) {
-    ProgramFolder folder;
+    TempFolder folder;
     const auto size = static_cast<std::size_t>(state.range(0));
     std::string file = "Tavel\r\n";
     for (int number = 100; file.size() < size; ++number)
         file += Section(number, 5, 800);
     file += Section(7, 1, 200);
-    folder.Write(file);
+    folder.Write("TQ/tq01.txt", file);
     for (auto _ : state) {
         const CString text =
             interp::ReadSectionIn(folder.Path(), 7, "TQ\\tq01.txt", fmtUpperHeading).strText;

@@ -9,6 +9,7 @@
 #include "render/glyphs.h"
 #include "render/palette.h"
 #include "tests/cast_fixtures.h"
+#include "tests/memory_context.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,48 +31,10 @@ CastState Cast(std::initializer_list<int> faces) {
 
 constexpr RECT kFamilyCell{480, 560, 560, 640};
 
-// Questions about the pixels of a picture whose class has At(x, y).
-template <typename Picture>
-struct PixelQueries {
-    int Count(const RECT& area, COLORREF colour) {
-        int count = 0;
-        for (LONG y = area.top; y < area.bottom; ++y)
-            for (LONG x = area.left; x < area.right; ++x)
-                count += Self().At(x, y) == colour ? 1 : 0;
-        return count;
-    }
-    // The smallest rectangle holding every pixel in `area` that is not `background`.
-    RECT InkBox(const RECT& area, COLORREF background) {
-        RECT box{area.right, area.bottom, area.left, area.top};
-        for (LONG y = area.top; y < area.bottom; ++y)
-            for (LONG x = area.left; x < area.right; ++x)
-                if (Self().At(x, y) != background) {
-                    box.left = std::min(box.left, x);
-                    box.top = std::min(box.top, y);
-                    box.right = std::max(box.right, x + 1);
-                    box.bottom = std::max(box.bottom, y + 1);
-                }
-        return box;
-    }
-
-private:
-    Picture& Self() { return static_cast<Picture&>(*this); }
-};
-
 // A memory context of the board's size.
-struct Board : PixelQueries<Board> {
-    CBitmap bitmap;
-    CDC dc;
-    CBitmap* stock = nullptr;
-
-    Board() {
-        bitmap.CreateCompatibleBitmap(nullptr, g_boardSize.cx, g_boardSize.cy);
-        dc.CreateCompatibleDC(nullptr);
-        stock = dc.SelectObject(&bitmap);
-    }
-    ~Board() { dc.SelectObject(stock); }
-
-    COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
+struct Board : MemoryContext {
+    Board()
+        : MemoryContext(g_boardSize.cx, g_boardSize.cy) {}
 };
 
 std::string Show(const RECT& r) {

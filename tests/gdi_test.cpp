@@ -3,6 +3,7 @@
 #include "kit/gdi.h"
 #include "kit/image_surface.h"
 #include "kit/text_cache.h"
+#include "tests/memory_context.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -19,38 +20,6 @@ constexpr COLORREF kGreen = RGB(20, 180, 60);
 constexpr COLORREF kBlue = RGB(30, 40, 210);
 
 // A memory context over a bitmap of its own, as the board makes one.
-struct MemoryContext {
-    CBitmap bitmap;
-    CDC dc;
-    CBitmap* stock = nullptr;
-
-    MemoryContext(int width, int height) {
-        EXPECT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, width, height));
-        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
-        stock = dc.SelectObject(&bitmap);
-    }
-    ~MemoryContext() { dc.SelectObject(stock); }
-
-    void Clear(COLORREF colour) {
-        const SIZE size = bitmap.GetSize();
-        dc.FillSolidRect(0, 0, size.cx, size.cy, colour);
-    }
-    // The smallest rectangle holding every pixel that is not `background`.
-    RECT InkBox(COLORREF background) {
-        const SIZE size = bitmap.GetSize();
-        RECT box{size.cx, size.cy, 0, 0};
-        for (int y = 0; y < size.cy; ++y)
-            for (int x = 0; x < size.cx; ++x)
-                if (dc.GetPixel(x, y) != background) {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x + 1);
-                    box.bottom = std::max<LONG>(box.bottom, y + 1);
-                }
-        return box;
-    }
-};
-
 // Puts the quota back however a test ends.
 class QuotaOverride {
 public:

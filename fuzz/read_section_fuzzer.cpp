@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          CStdioFile::modeRead | CStdioFile::typeText))
         std::abort();
 
-    const CString text = interp::ReadSectionFrom(file, section, "TQ\\tq01.txt",
-                                                 "/fuzz/TQ/tq01.txt",
+    const CString text = interp::ReadSectionFrom(file, section, "TQ\\tq01.txt", "/fuzz/TQ/tq01.txt",
                                                  static_cast<SectionFormat>(kind))
                              .strText;
     const std::string_view bytes = text.View();

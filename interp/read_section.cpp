@@ -72,17 +72,14 @@ SectionReading Unreadable(int nSection, const CString& strFile, const std::strin
     return reading;
 }
 
-SectionReading TooLong(int nSection, const CString& strFile, const std::string& path, bool marker) {
+SectionReading TooLong(int nSection, const CString& strFile, const std::string& path) {
     SectionReading reading;
     reading.nSection = nSection;
     reading.status = SectionStatus::tooLong;
     reading.strPath = path;
-    if (marker)
-        reading.strText.Format("A marker line in file %s runs past %zu characters!!!\r\n",
-                               strFile.GetString(), kMaxSectionLength);
-    else
-        reading.strText.Format("Section %d in file %s runs past %zu characters!!!\r\n", nSection,
-                               strFile.GetString(), kMaxSectionLength);
+    reading.strText.Format(
+        "File %s holds a section or marker line longer than %zu characters!!!\r\n",
+        strFile.GetString(), kMaxSectionLength);
     return reading;
 }
 
@@ -122,25 +119,29 @@ SectionReading ReadSectionFrom(CStdioFile& file, int nSection, const CString& st
                                const std::string& path, SectionFormat nFormat) {
     // Each round reads the stretch up to the next '#', dropped unread, and
     // the marker line from that '#' to its LF. An empty stretch (a file that
-    // begins with '#') is an empty preamble, not the end of the scan. What is
-    // kept is bounded by kMaxSectionLength, where the first reader's buffers
-    // were fixed and this one's grew without end.
+    // begins with '#') is an empty preamble, not the end of the scan. Every
+    // stretch and marker line, kept or dropped, is bounded by
+    // kMaxSectionLength, where the first reader's buffers were fixed and this
+    // one's grew without end.
     CString marker;
     CString text;
     bool found = false;
     while (!found) {
-        if (kit::ScanUntil(file, '#', nullptr, kMaxSectionLength) == kit::ScanResult::endOfFile)
+        const kit::ScanResult skipped = kit::ScanUntil(file, '#', nullptr, kMaxSectionLength);
+        if (skipped == kit::ScanResult::endOfFile)
             break;
+        if (skipped == kit::ScanResult::tooLong)
+            return TooLong(nSection, strFile, path);
         marker.Empty();
         const kit::ScanResult markerRead = kit::ScanUntil(file, '\n', &marker, kMaxSectionLength);
         if (markerRead == kit::ScanResult::tooLong)
-            return TooLong(nSection, strFile, path, true);
+            return TooLong(nSection, strFile, path);
         if (markerRead != kit::ScanResult::stored)
             break;
         int number = 0;
         if (kit::ScanDecimal(marker.View().substr(1), number) && number == nSection) {
             if (kit::ScanUntil(file, '#', &text, kMaxSectionLength) == kit::ScanResult::tooLong)
-                return TooLong(nSection, strFile, path, false);
+                return TooLong(nSection, strFile, path);
             found = true;
         }
     }

@@ -46,16 +46,17 @@ inline constexpr int kFormatCount = 11;
 const char* SectionFormatName(SectionFormat nFormat);
 std::optional<SectionFormat> SectionFormatFromName(std::string_view name);
 
-// The longest marker line and section text the reader keeps, far above any
-// real reading: a longer one stops the read, so that memory stays bounded
-// whatever the file holds.
+// The longest marker line and stretch of text the reader reads, far above any
+// real reading: a longer one, the wanted section's or one passed over on the
+// way, stops the read, so that memory and time stay bounded whatever the
+// file holds.
 inline constexpr std::size_t kMaxSectionLength = 1024 * 1024;
 
 enum class SectionStatus {
     found,
     missing,    // the file holds no section of that number
     unreadable, // the file could not be opened or read
-    tooLong,    // the section's marker line or text is longer than kMaxSectionLength
+    tooLong,    // a marker line or stretch on the way is longer than kMaxSectionLength
 };
 
 struct SectionReading {

@@ -72,7 +72,7 @@ std::string Reason(const interp::SectionReading& piece) {
     case interp::SectionStatus::missing:
         return "no section " + std::to_string(piece.nSection);
     case interp::SectionStatus::tooLong:
-        return "a marker line or the text of a section runs past " +
+        return "holds a section or marker line longer than " +
                std::to_string(interp::kMaxSectionLength) + " characters (reading section " +
                std::to_string(piece.nSection) + ")";
     default:

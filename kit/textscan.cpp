@@ -15,8 +15,9 @@ ScanResult ScanUntil(CStdioFile& file, char stop, CString* into, std::size_t lim
             return matched ? ScanResult::stored : ScanResult::endOfFile;
         const std::size_t length = std::min(available.find(stop), available.size());
         const bool found = length < available.size();
-        if (into != nullptr && length > limit - stored) {
-            into->Append(available.substr(0, limit - stored));
+        if (length > limit - stored) {
+            if (into != nullptr)
+                into->Append(available.substr(0, limit - stored));
             file.Consume(limit - stored);
             return ScanResult::tooLong;
         }

@@ -2,9 +2,9 @@
 
 // The few scanf conversions that the interpretation reader is written with,
 // as functions over a CStdioFile or a string. They keep scanf's results, but
-// in place of scanf's fixed buffers they take a limit: what they store may
-// grow to it and no further, so a file without an end in sight cannot take
-// the memory with it.
+// in place of scanf's fixed buffers they take a limit: a match may grow to it
+// and no further, so a file without an end in sight can take neither the
+// memory nor the time with it.
 
 #include "kit/cstring.h"
 #include "kit/stdiofile.h"
@@ -18,15 +18,14 @@ enum class ScanResult {
     stored,    // at least one character matched
     noMatch,   // the next character ends the conversion at once
     endOfFile, // nothing was left to read
-    tooLong,   // more than the limit would have been stored; the rest is left unread
+    tooLong,   // the match runs past the limit; the rest is left unread
 };
 
 // The scanset conversion "%[^c]" with c = `stop`: every character up to, not
 // including, the first `stop` or the end of the file. Skips no white space.
 // The characters are appended to `into`, or dropped when it is null, as
-// "%*[^c]" drops them. At most `limit` characters are appended; a longer
-// match appends `limit` of them and gives tooLong. Dropped characters have
-// no limit, for they take no memory.
+// "%*[^c]" drops them. A match longer than `limit` characters stops after
+// `limit` of them, appended or dropped, and gives tooLong.
 ScanResult ScanUntil(CStdioFile& file, char stop, CString* into, std::size_t limit);
 
 // The "%d" conversion over a string: white space skipped, an optional sign,

@@ -175,17 +175,23 @@ TEST_P(LongStretch, IsReadUpToTheLimit) {
 constexpr std::uint64_t kSixteenGiB = std::uint64_t{16} << 30;
 const std::string kLimit = std::to_string(interp::kMaxSectionLength);
 
+const std::string kTooLong =
+    "File TQ\\tq01.txt holds a section or marker line longer than " + kLimit + " characters!!!\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Reader, LongStretch,
     testing::Values(
         LongCase{"EndlessSectionText", "p\n#0. Zero\n", kSixteenGiB, 0,
-                 interp::SectionStatus::tooLong,
-                 "Section 0 in file TQ\\tq01.txt runs past " + kLimit + " characters!!!\r\n"},
+                 interp::SectionStatus::tooLong, kTooLong},
         LongCase{"EndlessMarkerLine", "p\n#0. Zero", kSixteenGiB, 0, interp::SectionStatus::tooLong,
-                 "A marker line in file TQ\\tq01.txt runs past " + kLimit + " characters!!!\r\n"},
+                 kTooLong},
         LongCase{"EndlessMarkerLineOfAnotherSection", "p\n#0. Zero\nA\n#1. One", kSixteenGiB, 2,
-                 interp::SectionStatus::tooLong,
-                 "A marker line in file TQ\\tq01.txt runs past " + kLimit + " characters!!!\r\n"},
+                 interp::SectionStatus::tooLong, kTooLong},
+        // The scan for a section that is not there passes over the endless
+        // one no further than the limit either.
+        LongCase{"EndlessSectionPassedOver", "p\n#0. Zero\n", kSixteenGiB, 3,
+                 interp::SectionStatus::tooLong, kTooLong},
+        LongCase{"EndlessPreamble", "p", kSixteenGiB, 0, interp::SectionStatus::tooLong, kTooLong},
         // The text of a section holds its leading LF; NUL bytes are kept as
         // they are, so the display text is "Z", a space and the rest.
         LongCase{"TextOfExactlyTheLimit", "p\n#0. Z\n",
@@ -193,16 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
                  interp::SectionStatus::found, std::string(2 + interp::kMaxSectionLength - 1, 'x')},
         LongCase{"TextOneOverTheLimit", "p\n#0. Z\n",
                  std::string("p\n#0. Z\n").size() + interp::kMaxSectionLength, 0,
-                 interp::SectionStatus::tooLong,
-                 "Section 0 in file TQ\\tq01.txt runs past " + kLimit + " characters!!!\r\n"}),
+                 interp::SectionStatus::tooLong, kTooLong}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Stretches that are passed over are dropped unread and have no limit.
-TEST_F(Reader, LongStretchesPassedOverAreNoObstacle) {
-    const std::string skipped(3 * interp::kMaxSectionLength, 'x');
-    EXPECT_EQ(Read("p" + skipped + "\n#1. One\n" + skipped + "\n#0. Zero\nA\n", 0, fmtPlain)
+// A stretch passed over may be as long as the limit, and no longer.
+TEST_F(Reader, StretchesPassedOverHaveTheLimitToo) {
+    const std::string longest(interp::kMaxSectionLength, 'x');
+    EXPECT_EQ(Read(longest + "#1. One\n" + longest.substr(1) + "#0. Zero\nA\n", 0, fmtPlain)
                   .strText.Str(),
               "Zero A");
+    EXPECT_EQ(Read(longest + "x#0. Zero\nA\n", 0, fmtPlain).status, interp::SectionStatus::tooLong);
 }
 
 struct MissingCase {

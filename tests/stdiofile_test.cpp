@@ -275,10 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ZeroLimitStillSeesTheStop", "#x", 0, kit::ScanResult::noMatch, "", "#x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextScan, DroppedCharactersHaveNoLimit) {
+// Dropped characters take no memory but would take the time: they count too.
+TEST(TextScan, DroppedCharactersCountToo) {
     CStdioFile file;
     ASSERT_TRUE(file.OpenMemory("abcdefgh#i", CStdioFile::modeRead));
-    EXPECT_EQ(kit::ScanUntil(file, '#', nullptr, 2), kit::ScanResult::stored);
+    EXPECT_EQ(kit::ScanUntil(file, '#', nullptr, 4), kit::ScanResult::tooLong);
+    EXPECT_EQ(ReadAll(file), "efgh#i");
+    ASSERT_TRUE(file.OpenMemory("abcd#i", CStdioFile::modeRead));
+    EXPECT_EQ(kit::ScanUntil(file, '#', nullptr, 4), kit::ScanResult::stored);
     EXPECT_EQ(ReadAll(file), "#i");
 }
 

@@ -440,7 +440,7 @@ TEST_F(TavelRead, EndlessSectionStopsAtTheLimit) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "tavel-read: " + path +
-                               ": a marker line or the text of a section runs past 1048576 "
+                               ": holds a section or marker line longer than 1048576 "
                                "characters (reading section 0)\n");
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +73,36 @@ BENCHMARK(BM_ScanToTheLastSection)
     ->RangeMultiplier(10)
     ->Range(10 << 10, 10 << 20)
     ->Unit(benchmark::kMicrosecond);
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A section that never ends, in a file of the given size (a hole, which
+// reads as NUL bytes and costs no disk): the read stops at the limit, so its
+// time and the process's peak memory stay the same however large the file.
+void BM_SectionWithoutEnd(benchmark::State& state) {
+    TempFolder folder;
+    const std::string path = folder.Write("TQ/tq01.txt", "Tavel\r\n#0. 1. X. Y\r\n\r\n");
+    if (truncate(path.c_str(), static_cast<off_t>(state.range(0))) != 0) {
+        state.SkipWithError("cannot make the file");
+        return;
+    }
+    const long before = PeakResidentKilobytes();
+    for (auto _ : state) {
+        const interp::SectionReading reading =
+            interp::ReadSectionIn(folder.Path(), 0, "TQ\\tq01.txt", fmtUpperHeading);
+        benchmark::DoNotOptimize(reading.strText.GetString());
+    }
+    state.counters["peak_rss_KiB"] = static_cast<double>(PeakResidentKilobytes());
+    state.counters["peak_rss_growth_KiB"] = static_cast<double>(PeakResidentKilobytes() - before);
+}
+BENCHMARK(BM_SectionWithoutEnd)
+    ->Arg(std::int64_t{300} << 20)
+    ->Arg(std::int64_t{16} << 30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

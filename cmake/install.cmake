@@ -38,6 +38,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/TQ/
     FILES_MATCHING PATTERN "tq[0-9][0-9].txt")
 
 install(FILES ${TAVEL_DIST_DIR}/tavel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Where bash-completion looks for a command's completion on first use.
+install(FILES ${TAVEL_DIST_DIR}/bash-completion/tavel-read
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${TAVEL_DIST_DIR}/org.example.Tavel.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN ITEMS 16 32 48)

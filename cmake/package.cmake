@@ -15,8 +15,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "eight trigrams as headers. Each toss takes two presses of Dice: the first"
     "sets the coins spinning, the second stops them, and the face then showing"
     "is recorded."
-    "The tavel-read command prints the same readings in a terminal, or as HTML"
-    "or LaTeX.")
+    "The tavel-read command prints the same readings in a terminal, or as HTML,"
+    "LaTeX or JSON, and casts with three coins from the system's random source.")
 # The DEB generator installs under /usr by itself; setting the prefix here
 # would put a usr/ folder into the source package as well.
 

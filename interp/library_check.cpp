@@ -16,91 +16,142 @@ namespace {
 
 constexpr int kHexagramCount = 64;
 constexpr int kSectionsPerFile = kReadingLines + 1;
-
-struct Stretch {
-    int nLine = 1;        // where it starts, counted in text-mode lines
-    std::string strWhere; // "preamble", "section 3", "unnumbered section at line 9"
-    std::string strText;
-};
+// A file may be anything; the check keeps only a few marker lines of each
+// section and stops listing a file's problems after this many.
+constexpr std::size_t kLinesKeptPerSection = 10;
+constexpr std::size_t kMostProblemsPerFile = 50;
 
 // The first byte that does not decode as Windows-1251 text: the unassigned
-// 0x98, or a control character other than CR, LF and tab.
-std::string FirstUndecodable(const Stretch& stretch) {
-    int line = stretch.nLine;
-    for (const char character : stretch.strText) {
+// 0x98, or a control character other than CR, LF and tab. `line` is where
+// the text starts, counted in text-mode lines.
+std::string FirstUndecodable(std::string_view text, int line) {
+    for (const char character : text) {
         const auto byte = static_cast<unsigned char>(character);
         if (byte == '\n')
             ++line;
         const bool control = byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t';
         if (control || byte == 0x7F || byte == 0x98) {
-            char text[96];
-            std::snprintf(text, sizeof text, "line %d: byte 0x%02X is not %s", line, byte,
+            char fault[96];
+            std::snprintf(fault, sizeof fault, "line %d: byte 0x%02X is not %s", line, byte,
                           byte == 0x98 ? "a Windows-1251 character" : "text");
-            return text;
+            return fault;
         }
     }
     return {};
 }
 
+struct SectionMarkers {
+    std::size_t nCount = 0;
+    std::vector<int> aLines; // the first kLinesKeptPerSection of them
+};
+
 void CheckFile(const std::string& folder, int nKingWen, std::vector<std::string>& problems) {
     const std::string path = InterpretationPath(folder, InterpretationFileName(nKingWen));
-    const auto report = [&](const std::string& where, const std::string& what) {
-        problems.push_back(path + ": " + (where.empty() ? "" : where + ": ") + what);
+    std::vector<std::string> found;
+    std::vector<std::string> undecodable;
+    const auto describe = [&](const std::string& where, const std::string& what) {
+        return path + ": " + (where.empty() ? "" : where + ": ") + what;
+    };
+    const auto finish = [&] {
+        if (found.size() + undecodable.size() > kMostProblemsPerFile) {
+            found.insert(found.end(), undecodable.begin(), undecodable.end());
+            found.resize(kMostProblemsPerFile);
+            found.push_back(describe("", "further problems not listed"));
+            undecodable.clear();
+        }
+        problems.insert(problems.end(), found.begin(), found.end());
+        problems.insert(problems.end(), undecodable.begin(), undecodable.end());
     };
 
     CStdioFile file;
     CFileException error;
     if (!file.Open(path.c_str(), CStdioFile::modeRead | CStdioFile::typeText, &error)) {
-        report("", "cannot be opened, error = " + std::to_string(error.m_cause));
+        problems.push_back(
+            describe("", "cannot be opened, error = " + std::to_string(error.m_cause)));
         return;
     }
 
-    std::vector<Stretch> stretches{{1, "preamble", {}}};
-    std::array<std::vector<int>, kSectionsPerFile> sectionLines;
+    // Each stretch of text is checked as it is read and then dropped.
+    std::array<SectionMarkers, kSectionsPerFile> sections;
+    std::string where = "preamble";
     int line = 1;
+    int stretchLine = 1;
+    bool faulted = false; // one undecodable byte is reported for each stretch
+    bool cutShort = false;
+    const auto checkText = [&](std::string_view text, int from) {
+        if (faulted || undecodable.size() > kMostProblemsPerFile)
+            return;
+        if (const std::string fault = FirstUndecodable(text, from); !fault.empty()) {
+            undecodable.push_back(describe(where, fault));
+            faulted = true;
+        }
+    };
     for (;;) {
         CString text;
-        const kit::ScanResult scanned = kit::ScanUntil(file, '#', &text);
-        stretches.back().strText += text.Str();
+        const kit::ScanResult scanned = kit::ScanUntil(file, '#', &text, kMaxSectionLength);
+        if (scanned == kit::ScanResult::tooLong) {
+            found.push_back(describe(where, "longer than " + std::to_string(kMaxSectionLength) +
+                                                " characters"));
+            cutShort = true;
+            break;
+        }
+        checkText(text.View(), stretchLine);
         line += static_cast<int>(std::count(text.View().begin(), text.View().end(), '\n'));
         if (scanned == kit::ScanResult::endOfFile || file.Buffered().empty())
             break;
         CString marker;
-        kit::ScanUntil(file, '\n', &marker);
-        int number = 0;
-        Stretch section{line, {}, marker.Str()};
-        if (kit::ScanDecimal(marker.View().substr(1), number)) {
-            section.strWhere = "section " + std::to_string(number);
-            if (number >= 0 && number < kSectionsPerFile)
-                sectionLines[static_cast<std::size_t>(number)].push_back(line);
-        } else {
-            section.strWhere = "unnumbered section at line " + std::to_string(line);
-            report("line " + std::to_string(line), "marker line without a section number");
+        if (kit::ScanUntil(file, '\n', &marker, kMaxSectionLength) == kit::ScanResult::tooLong) {
+            found.push_back(describe("line " + std::to_string(line),
+                                     "marker line longer than " +
+                                         std::to_string(kMaxSectionLength) + " characters"));
+            cutShort = true;
+            break;
         }
-        stretches.push_back(std::move(section));
+        stretchLine = line;
+        faulted = false;
+        int number = 0;
+        if (kit::ScanDecimal(marker.View().substr(1), number)) {
+            where = "section " + std::to_string(number);
+            if (number >= 0 && number < kSectionsPerFile) {
+                SectionMarkers& markers = sections[static_cast<std::size_t>(number)];
+                ++markers.nCount;
+                if (markers.aLines.size() < kLinesKeptPerSection)
+                    markers.aLines.push_back(line);
+            }
+        } else {
+            where = "unnumbered section at line " + std::to_string(line);
+            if (found.size() <= kMostProblemsPerFile)
+                found.push_back(describe("line " + std::to_string(line),
+                                         "marker line without a section number"));
+        }
+        checkText(marker.View(), line);
     }
-    if (file.ReadError() != CFileException::none) {
-        report("", "cannot be read, error = " + std::to_string(file.ReadError()));
+    if (file.ReadError() != CFileException::none || cutShort) {
+        if (!cutShort)
+            found.push_back(
+                describe("", "cannot be read, error = " + std::to_string(file.ReadError())));
+        finish();
         return;
     }
 
+    std::vector<std::string> sectionProblems;
     for (int section = 0; section < kSectionsPerFile; ++section) {
-        const std::vector<int>& lines = sectionLines[static_cast<std::size_t>(section)];
-        const std::string where = "section " + std::to_string(section);
-        if (lines.empty()) {
-            report(where, "missing");
-        } else if (lines.size() > 1) {
+        const SectionMarkers& markers = sections[static_cast<std::size_t>(section)];
+        const std::string name = "section " + std::to_string(section);
+        if (markers.nCount == 0) {
+            sectionProblems.push_back(describe(name, "missing"));
+        } else if (markers.nCount > 1) {
             std::string at;
-            for (const int markerLine : lines)
+            for (const int markerLine : markers.aLines)
                 at += (at.empty() ? "" : ", ") + std::to_string(markerLine);
-            report(where, "present " + std::to_string(lines.size()) + " times, on lines " + at);
+            if (markers.nCount > markers.aLines.size())
+                at += ", ...";
+            sectionProblems.push_back(describe(name, "present " + std::to_string(markers.nCount) +
+                                                         " times, on lines " + at));
         }
     }
-    for (const Stretch& stretch : stretches) {
-        const std::string fault = FirstUndecodable(stretch);
-        if (!fault.empty())
-            report(stretch.strWhere, fault);
-    }
+    found.insert(found.end(), sectionProblems.begin(), sectionProblems.end());
+    finish();
 }
 
 } // namespace

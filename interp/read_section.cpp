@@ -59,10 +59,27 @@ void Normalise(CString& text, SectionFormat nFormat) {
     text.Replace("\r\n\r\n ", "\r\n\r\n");
 }
 
-SectionReading Unreadable(const CString& strFile, int cause) {
-    SectionReading reading{{}, SectionStatus::unreadable, cause};
+SectionReading Unreadable(int nSection, const CString& strFile, const std::string& path, int cause,
+                          int osError) {
+    SectionReading reading;
+    reading.nSection = nSection;
+    reading.status = SectionStatus::unreadable;
+    reading.nCause = cause;
+    reading.nOsError = osError;
+    reading.strPath = path;
     reading.strText.Format("Can't open file %s, error = %u!!!\r\n", strFile.GetString(),
                            static_cast<unsigned>(cause));
+    return reading;
+}
+
+SectionReading TooLong(int nSection, const CString& strFile, const std::string& path) {
+    SectionReading reading;
+    reading.nSection = nSection;
+    reading.status = SectionStatus::tooLong;
+    reading.strPath = path;
+    reading.strText.Format(
+        "File %s holds a section or marker line longer than %zu characters!!!\r\n",
+        strFile.GetString(), kMaxSectionLength);
     return reading;
 }
 
@@ -94,52 +111,77 @@ SectionReading ReadSectionIn(const std::string& folder, int nSection, const CStr
     if (!file.Open(path.c_str(),
                    CStdioFile::modeRead | CStdioFile::shareExclusive | CStdioFile::typeText,
                    &error))
-        return Unreadable(strFile, error.m_cause);
+        return Unreadable(nSection, strFile, path, error.m_cause, error.m_lOsError);
+    return ReadSectionFrom(file, nSection, strFile, path, nFormat);
+}
 
+SectionReading ReadSectionFrom(CStdioFile& file, int nSection, const CString& strFile,
+                               const std::string& path, SectionFormat nFormat) {
     // Each round reads the stretch up to the next '#', dropped unread, and
     // the marker line from that '#' to its LF. An empty stretch (a file that
-    // begins with '#') is an empty preamble, not the end of the scan.
+    // begins with '#') is an empty preamble, not the end of the scan. Every
+    // stretch and marker line, kept or dropped, is bounded by
+    // kMaxSectionLength, where the first reader's buffers were fixed and this
+    // one's grew without end.
     CString marker;
     CString text;
     bool found = false;
     while (!found) {
-        if (kit::ScanUntil(file, '#', nullptr) == kit::ScanResult::endOfFile)
+        const kit::ScanResult skipped = kit::ScanUntil(file, '#', nullptr, kMaxSectionLength);
+        if (skipped == kit::ScanResult::endOfFile)
             break;
+        if (skipped == kit::ScanResult::tooLong)
+            return TooLong(nSection, strFile, path);
         marker.Empty();
-        if (kit::ScanUntil(file, '\n', &marker) != kit::ScanResult::stored)
+        const kit::ScanResult markerRead = kit::ScanUntil(file, '\n', &marker, kMaxSectionLength);
+        if (markerRead == kit::ScanResult::tooLong)
+            return TooLong(nSection, strFile, path);
+        if (markerRead != kit::ScanResult::stored)
             break;
         int number = 0;
         if (kit::ScanDecimal(marker.View().substr(1), number) && number == nSection) {
-            kit::ScanUntil(file, '#', &text);
+            if (kit::ScanUntil(file, '#', &text, kMaxSectionLength) == kit::ScanResult::tooLong)
+                return TooLong(nSection, strFile, path);
             found = true;
         }
     }
     if (file.ReadError() != CFileException::none)
-        return Unreadable(strFile, file.ReadError());
+        return Unreadable(nSection, strFile, path, file.ReadError(), file.ReadOsError());
     file.Close();
 
+    SectionReading reading;
+    reading.nSection = nSection;
+    reading.strPath = path;
     if (!found) {
-        SectionReading missing{{}, SectionStatus::missing, 0};
-        missing.strText.Format("Section %d not found in file %s!!!\r\n", nSection,
+        reading.status = SectionStatus::missing;
+        reading.strText.Format("Section %d not found in file %s!!!\r\n", nSection,
                                strFile.GetString());
-        return missing;
+        return reading;
     }
 
     const FormatInfo& kind = kFormats[IsKnown(nFormat) ? static_cast<std::size_t>(nFormat) : 0];
-    SectionReading reading;
+    reading.strHeading = Heading(marker);
     CString& result = reading.strText;
     if (nFormat == fmtWithPath) {
         result = IsAscii(path) ? CString(path) : CString(kit::Cp1251FromUtf8(path));
         result += "\n\n";
     }
     result += kind.pszBefore;
-    result += Heading(marker);
+    result += reading.strHeading;
     result += kind.pszAfter;
     if (nFormat == fmtUpperHeading)
         result.MakeUpper();
     result += text;
     Normalise(result, nFormat);
+    reading.strBody = std::move(text);
     return reading;
+}
+
+CString ParagraphsOf(const CString& strBody) {
+    CString text = strBody;
+    Normalise(text, fmtPlain);
+    text.Trim(" \r\n");
+    return text;
 }
 
 } // namespace interp

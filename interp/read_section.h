@@ -7,6 +7,7 @@
 
 #include "kit/cstring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ enum SectionFormat : std::int32_t {
 // file afresh on every call.
 CString ReadSection(int nSection, const CString& strFile, SectionFormat nFormat);
 
+class CStdioFile;
+
 namespace interp {
 
 inline constexpr int kFormatCount = 11;
@@ -43,22 +46,45 @@ inline constexpr int kFormatCount = 11;
 const char* SectionFormatName(SectionFormat nFormat);
 std::optional<SectionFormat> SectionFormatFromName(std::string_view name);
 
+// The longest marker line and stretch of text the reader reads, far above any
+// real reading: a longer one, the wanted section's or one passed over on the
+// way, stops the read, so that memory and time stay bounded whatever the
+// file holds.
+inline constexpr std::size_t kMaxSectionLength = 1024 * 1024;
+
 enum class SectionStatus {
     found,
     missing,    // the file holds no section of that number
     unreadable, // the file could not be opened or read
+    tooLong,    // a marker line or stretch on the way is longer than kMaxSectionLength
 };
 
 struct SectionReading {
+    int nSection = 0;
+    // The display text; otherwise a one-line text that says what went wrong.
     CString strText;
     SectionStatus status = SectionStatus::found;
-    int nCause = 0; // the CFileException cause when unreadable
+    int nCause = 0;      // the CFileException cause when unreadable
+    int nOsError = 0;    // the errno behind it, 0 when there is none
+    std::string strPath; // the full path of the file
+    // Of a found section: its heading, spaces trimmed, and its text as read.
+    CString strHeading;
+    CString strBody;
 };
 
 // ReadSection over the program folder `folder` (ending in '/'), telling the
 // outcomes apart.
 SectionReading ReadSectionIn(const std::string& folder, int nSection, const CString& strFile,
                              SectionFormat nFormat);
+
+// The scan and the formatting of ReadSectionIn over a stream that is already
+// open; `strFile` and `path` only name the file in the texts.
+SectionReading ReadSectionFrom(CStdioFile& file, int nSection, const CString& strFile,
+                               const std::string& path, SectionFormat nFormat);
+
+// A section's text as plain paragraphs: line breaks dissolved as in the
+// display text, paragraphs separated by CR LF CR LF, and no break at either end.
+CString ParagraphsOf(const CString& strBody);
 
 // The file system path of strFile inside `folder`: its '\' separators become
 // '/', and its Windows-1251 bytes UTF-8.

@@ -1,6 +1,5 @@
 #include "interp/reading.h"
 
-#include "interp/read_section.h"
 #include "kit/module_path.h"
 
 namespace interp {
@@ -11,22 +10,33 @@ CString InterpretationFileName(int nKingWen) {
     return name;
 }
 
-Reading AssembleReadingIn(const std::string& folder, int nKingWen,
-                          std::span<const std::int32_t, kReadingLines> aLineSum) {
-    const CString file = InterpretationFileName(nKingWen);
-    Reading reading;
-    const auto append = [&](int section) {
-        const SectionReading piece = ReadSectionIn(folder, section, file, fmtUpperHeading);
-        reading.strText += piece.strText;
-        reading.bComplete = reading.bComplete && piece.status == SectionStatus::found;
-    };
-    append(0);
+std::vector<int> CastSections(std::span<const std::int32_t, kReadingLines> aLineSum) {
+    std::vector<int> sections{0};
     for (int line = 1; line <= kReadingLines; ++line) {
         const std::int32_t value = aLineSum[static_cast<std::size_t>(line - 1)];
         if (value == 6 || value == 9)
-            append(line);
+            sections.push_back(line);
+    }
+    return sections;
+}
+
+Reading AssembleSectionsIn(const std::string& folder, int nKingWen, std::span<const int> sections,
+                           SectionFormat nFormat) {
+    const CString file = InterpretationFileName(nKingWen);
+    Reading reading;
+    for (const int section : sections) {
+        SectionReading piece = ReadSectionIn(folder, section, file, nFormat);
+        reading.strText += piece.strText;
+        reading.bComplete = reading.bComplete && piece.status == SectionStatus::found;
+        reading.aPieces.push_back(std::move(piece));
     }
     return reading;
+}
+
+Reading AssembleReadingIn(const std::string& folder, int nKingWen,
+                          std::span<const std::int32_t, kReadingLines> aLineSum,
+                          SectionFormat nFormat) {
+    return AssembleSectionsIn(folder, nKingWen, CastSections(aLineSum), nFormat);
 }
 
 } // namespace interp

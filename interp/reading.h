@@ -2,13 +2,16 @@
 
 // The reading of a cast, as "Text..." shows it: the hexagram's section 0,
 // then the section of each changing line (value 6 or 9), bottom line first,
-// joined with nothing between them.
+// joined with nothing between them. tavel-read assembles its readings with
+// the same functions.
 
+#include "interp/read_section.h"
 #include "kit/cstring.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace interp {
 
@@ -19,13 +22,23 @@ inline constexpr int kReadingLines = 6;
 CString InterpretationFileName(int nKingWen);
 
 struct Reading {
-    CString strText;
+    CString strText;                     // the pieces joined, as the dialog shows them
+    std::vector<SectionReading> aPieces; // one for each section asked for, in order
     bool bComplete = true; // false when a file could not be read or a section was missing
 };
 
-// The reading over the program folder `folder` (ending in '/').
+// The sections of a cast's reading: 0, then each line whose value is 6 or 9.
+std::vector<int> CastSections(std::span<const std::int32_t, kReadingLines> aLineSum);
+
+// The given sections of the file of the hexagram of King Wen number
+// nKingWen, in the given order, over the program folder `folder` (ending in '/').
+Reading AssembleSectionsIn(const std::string& folder, int nKingWen, std::span<const int> sections,
+                           SectionFormat nFormat);
+
+// The reading of a cast over the program folder `folder`.
 Reading AssembleReadingIn(const std::string& folder, int nKingWen,
-                          std::span<const std::int32_t, kReadingLines> aLineSum);
+                          std::span<const std::int32_t, kReadingLines> aLineSum,
+                          SectionFormat nFormat = fmtUpperHeading);
 
 } // namespace interp
 

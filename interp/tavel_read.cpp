@@ -1,216 +1,266 @@
 // tavel-read: the readings of the interpretation library beside the program,
-// in a terminal, or as LaTeX or HTML for a document.
+// in a terminal, or as LaTeX, HTML or JSON for a document or a script; and a
+// cast of three coins per line, for anyone without the desktop program.
 
-#include "core/tables.h"
+#include "core/cast_lines.h"
+#include "interp/cast_report.h"
 #include "interp/library_check.h"
+#include "interp/read_options.h"
 #include "interp/read_section.h"
 #include "interp/reading.h"
-#include "kit/codepage.h"
+#include "interp/terminal_output.h"
 #include "kit/module_path.h"
+#include "kit/stdiofile.h"
 
-#include <array>
-#include <charconv>
+#include <algorithm>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
+#include <cstring>
+#include <random>
 #include <string>
-#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kExitSuccess = 0;
-constexpr int kExitIncomplete = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = 1;
+constexpr int kExitUnreadable = 2;
+constexpr int kExitOutput = 3;
 
-constexpr const char* kUsage = R"(Usage: tavel-read [--format KIND] [--raw] [--] N [SECTION...]
-       tavel-read [--format KIND] [--raw] --cast VVVVVV
-       tavel-read --check
+constexpr const char* kUsage = R"(Usage: tavel-read [OPTION...] [--] N [SECTION...]
+       tavel-read [OPTION...] --cast VVVVVV
+       tavel-read [OPTION...] --toss
+       tavel-read --list | --check | --help | --version
 Prints readings from the interpretation library, the TQ folder beside this
 program: sections SECTION... (by default 0 to 6) of the file of the hexagram
-of King Wen number N (1 to 64).
+of King Wen number N (1 to 64), or the reading of a cast.
 
-  --cast VVVVVV   the reading of a cast, as the program's "Text..." button
-                  shows it: six line values 6 to 9, bottom line first (for
-                  example 987979); section 0, then each changing line (6 or 9)
+  --cast VVVVVV   a cast: six line values 6 to 9, bottom line first (for
+                  example 987979); prints its lines, the hexagram, the
+                  changing lines (6 and 9) and the relating hexagram, then
+                  the reading as the program's "Text..." button shows it
+                  (section 0, then each changing line) and the relating
+                  hexagram's section 0
+  --toss          a cast made now, three coins for each line, from the
+                  system's random source; printed as --cast prints one
+  --dialog        with --cast or --toss: the reading alone, exactly as the
+                  program's reading dialog shows it
+  --json          with --cast or --toss: one JSON object in UTF-8
+  --list          the 64 hexagrams by number: name, meaning and trigrams
   --format KIND   plain, upper (the default), latex-section, latex-subsection,
                   latex-subsubsection, latex-bold, html-h1, html-h2, html-h3,
                   html-bold, with-path, or a number 0 to 10
-  --raw           the text as read: Windows-1251 with CR LF line ends
-                  (otherwise UTF-8 with LF line ends)
+  --raw           the text as read: Windows-1251 with CR LF line ends, and
+                  the program's own error texts in place of what failed
+  --width N       wrap lines at N columns (0: never); by default the
+                  terminal's width, and no wrapping when not a terminal
   --check         check the library: all 64 files open, sections 0 to 6 once
                   each, every marker line numbered, text that decodes
   --              ends the options, so that a section may be negative
-  --help          shows this text
+  -h, --help      shows this text
+      --version   shows the version
 
-Exit status: 0 on success, 1 when a file could not be read or a section was
-missing (what could be read is still printed), 2 for bad usage.
+Exit status: 0 on success, 1 for bad usage, 2 when a reading could not be
+read (or --check found a problem), 3 when the output could not be written.
 )";
 
-struct Options {
-    SectionFormat nFormat = fmtUpperHeading;
-    bool bRaw = false;
-    bool bCheck = false;
-    std::optional<std::string> cast;
-    std::vector<std::string> positional;
-};
-
-struct UsageError {
-    std::string message;
-};
-
-std::optional<int> ParseInteger(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end)
-        return std::nullopt;
-    return value;
+// Why a piece could not be read, for standard error.
+std::string Reason(const interp::SectionReading& piece) {
+    switch (piece.status) {
+    case interp::SectionStatus::missing:
+        return "no section " + std::to_string(piece.nSection);
+    case interp::SectionStatus::tooLong:
+        return "holds a section or marker line longer than " +
+               std::to_string(interp::kMaxSectionLength) + " characters (reading section " +
+               std::to_string(piece.nSection) + ")";
+    default:
+        break;
+    }
+    std::string reason;
+    if (piece.nCause == CFileException::sharingViolation)
+        reason = "held open by another process";
+    else if (piece.nOsError != 0)
+        reason = std::strerror(piece.nOsError);
+    else if (piece.nCause == CFileException::invalidFile)
+        reason = "not a regular file";
+    else
+        reason = "cannot be read";
+    return reason + " (cause " + std::to_string(piece.nCause) + ")";
 }
 
-SectionFormat ParseFormat(std::string_view text) {
-    if (const auto named = interp::SectionFormatFromName(text))
-        return *named;
-    if (const auto number = ParseInteger(text))
-        return static_cast<SectionFormat>(*number);
-    throw UsageError{"unknown format '" + std::string(text) + "'"};
-}
-
-// Options may stand anywhere before "--".
-Options ParseArguments(int argc, char** argv) {
-    Options options;
-    bool optionsEnded = false;
-    for (int index = 1; index < argc; ++index) {
-        const std::string_view argument = argv[index];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            options.positional.emplace_back(argument);
-            continue;
+// Each problem once, in the order met: a file that will not open fails the
+// same way for every section.
+void ReportFailures(const std::vector<const interp::SectionReading*>& failures) {
+    std::vector<std::string> told;
+    for (const interp::SectionReading* piece : failures) {
+        const std::string line = "tavel-read: " + piece->strPath + ": " + Reason(*piece) + "\n";
+        if (std::find(told.begin(), told.end(), line) == told.end()) {
+            std::fputs(line.c_str(), stderr);
+            told.push_back(line);
         }
-        const std::size_t equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
-        const auto value = [&]() -> std::string_view {
-            if (equals != std::string_view::npos)
-                return argument.substr(equals + 1);
-            if (index + 1 >= argc)
-                throw UsageError{std::string(name) + " needs a value"};
-            return argv[++index];
-        };
-        if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help") {
-            std::fputs(kUsage, stdout);
-            std::exit(kExitSuccess);
-        } else if (argument == "--raw") {
-            options.bRaw = true;
-        } else if (argument == "--check") {
-            options.bCheck = true;
-        } else if (name == "--format") {
-            options.nFormat = ParseFormat(value());
-        } else if (name == "--cast") {
-            options.cast = std::string(value());
+    }
+}
+
+// Outside --raw, what failed is told on standard error alone.
+void DropFailures(interp::Reading& reading) {
+    reading.strText.Empty();
+    for (const interp::SectionReading& piece : reading.aPieces) {
+        if (piece.status == interp::SectionStatus::found)
+            reading.strText += piece.strText;
+    }
+}
+
+class Run {
+public:
+    Run(const interp::ReadOptions& options, interp::Output& out)
+        : m_options(options)
+        , m_out(out) {}
+
+    int operator()() {
+        switch (m_options.action) {
+        case interp::ReadAction::help:
+            m_out.Write(kUsage);
+            return kExitSuccess;
+        case interp::ReadAction::version:
+            m_out.Write("tavel-read (Tavel) " TAVEL_VERSION "\n"
+                        "Copyright (c) 2026 The Tavel developers\n"
+                        "MIT License: this is free software; you are free to change and "
+                        "redistribute it.\n");
+            return kExitSuccess;
+        case interp::ReadAction::check:
+            return Check();
+        case interp::ReadAction::list:
+            return List();
+        case interp::ReadAction::sections:
+            return Sections();
+        case interp::ReadAction::cast:
+            return Cast(m_options.lines, false);
+        case interp::ReadAction::toss:
+            return Cast(Toss(), true);
+        }
+        return kExitSuccess;
+    }
+
+private:
+    const interp::ReadOptions& m_options;
+    interp::Output& m_out;
+    const std::string m_folder = kit::ProgramFolder();
+
+    static core::LineValues Toss() {
+        // getentropy is getrandom underneath; the default source is the
+        // fallback for a library that lacks it.
+        try {
+            std::random_device device("getentropy");
+            return core::TossLines(device);
+        } catch (const std::exception&) {
+            std::random_device device;
+            return core::TossLines(device);
+        }
+    }
+
+    void Emit(const CString& text) {
+        if (m_options.bRaw) {
+            m_out.Write(text.View());
+            return;
+        }
+        const int width = m_options.width.value_or(interp::TerminalWidth(STDOUT_FILENO));
+        m_out.Write(interp::TerminalText(text, interp::OutputCodeset(), width));
+    }
+
+    int Outcome(const std::vector<const interp::SectionReading*>& failures) {
+        ReportFailures(failures);
+        return failures.empty() ? kExitSuccess : kExitUnreadable;
+    }
+
+    int Check() {
+        const std::vector<std::string> problems = interp::CheckLibrary(m_folder);
+        std::string text;
+        for (const std::string& problem : problems)
+            text += problem + "\n";
+        if (problems.empty())
+            text = m_folder + "TQ/: 64 files, no problems\n";
+        m_out.Write(text);
+        return problems.empty() ? kExitSuccess : kExitUnreadable;
+    }
+
+    int List() {
+        const std::vector<interp::ListedHexagram> list = interp::ListHexagrams(m_folder);
+        Emit(interp::ListText(list));
+        std::vector<const interp::SectionReading*> failures;
+        for (const interp::ListedHexagram& entry : list) {
+            if (entry.section0.status != interp::SectionStatus::found)
+                failures.push_back(&entry.section0);
+        }
+        return Outcome(failures);
+    }
+
+    int Sections() {
+        interp::Reading reading = interp::AssembleSectionsIn(m_folder, m_options.nKingWen,
+                                                             m_options.sections, m_options.nFormat);
+        std::vector<const interp::SectionReading*> failures;
+        for (const interp::SectionReading& piece : reading.aPieces) {
+            if (piece.status != interp::SectionStatus::found)
+                failures.push_back(&piece);
+        }
+        if (!m_options.bRaw)
+            DropFailures(reading);
+        Emit(reading.strText);
+        return Outcome(failures);
+    }
+
+    int Cast(const core::LineValues& lines, bool tossed) {
+        if (m_options.bJson) {
+            const interp::CastReading cast = interp::ReadCast(m_folder, lines, fmtPlain, true);
+            const auto failures = interp::Failures(cast);
+            // Half an object would pass for a whole one: a script gets all or nothing.
+            if (failures.empty())
+                m_out.Write(interp::CastJson(cast));
+            return Outcome(failures);
+        }
+        interp::CastReading cast =
+            interp::ReadCast(m_folder, lines, m_options.nFormat, !m_options.bDialog);
+        const auto failures = interp::Failures(cast);
+        if (!m_options.bRaw) {
+            DropFailures(cast.reading);
+            DropFailures(cast.relating);
+        }
+        CString text;
+        if (m_options.bDialog) {
+            text = cast.reading.strText;
         } else {
-            throw UsageError{"unknown option " + std::string(argument)};
+            if (tossed)
+                text.Format("Tossed %s\r\n\r\n", interp::LineValuesText(lines).c_str());
+            text += interp::CastText(cast);
         }
+        Emit(text);
+        return Outcome(failures);
     }
-    if (options.bCheck && (options.cast || !options.positional.empty()))
-        throw UsageError{"--check takes no hexagram number and no cast"};
-    if (options.cast && !options.positional.empty())
-        throw UsageError{"--cast takes no hexagram number and no sections"};
-    if (!options.bCheck && !options.cast && options.positional.empty())
-        throw UsageError{"missing hexagram number"};
-    return options;
-}
-
-// Six line values 6 to 9, bottom line first.
-std::array<std::int32_t, interp::kReadingLines> ParseCast(const std::string& text) {
-    std::array<std::int32_t, interp::kReadingLines> values{};
-    if (text.size() != values.size())
-        throw UsageError{"--cast needs six line values 6 to 9, bottom line first, not '" + text +
-                         "'"};
-    for (std::size_t line = 0; line < values.size(); ++line) {
-        if (text[line] < '6' || text[line] > '9')
-            throw UsageError{"line value '" + std::string(1, text[line]) +
-                             "' in --cast is not 6, 7, 8 or 9"};
-        values[line] = text[line] - '0';
-    }
-    return values;
-}
-
-void Print(const CString& text, bool raw) {
-    if (raw) {
-        std::fwrite(text.GetString(), 1, static_cast<std::size_t>(text.GetLength()), stdout);
-        return;
-    }
-    CString lines = text;
-    lines.Replace("\r\n", "\n");
-    std::string out = kit::Utf8FromCp1251(lines.View());
-    if (!out.empty() && out.back() != '\n')
-        out += '\n';
-    std::fwrite(out.data(), 1, out.size(), stdout);
-}
-
-int Check(const std::string& folder) {
-    const std::vector<std::string> problems = interp::CheckLibrary(folder);
-    for (const std::string& problem : problems)
-        std::printf("%s\n", problem.c_str());
-    if (!problems.empty())
-        return kExitIncomplete;
-    std::printf("%sTQ/: 64 files, no problems\n", folder.c_str());
-    return kExitSuccess;
-}
-
-int Run(int argc, char** argv) {
-    const Options options = ParseArguments(argc, argv);
-    const std::string folder = kit::ProgramFolder();
-    if (options.bCheck)
-        return Check(folder);
-
-    if (options.cast) {
-        const auto values = ParseCast(*options.cast);
-        // A hexagram's position in the table has bit k set when line k+1 is yang.
-        std::size_t position = 0;
-        for (std::size_t line = 0; line < values.size(); ++line)
-            position |= static_cast<std::size_t>(values[line] % 2) << line;
-        const interp::Reading reading =
-            interp::AssembleReadingIn(folder, g_hexagrams[position].nKingWen, values);
-        Print(reading.strText, options.bRaw);
-        return reading.bComplete ? kExitSuccess : kExitIncomplete;
-    }
-
-    const std::string& hexagram = options.positional.front();
-    const std::optional<int> nKingWen = ParseInteger(hexagram);
-    if (!nKingWen || *nKingWen < 1 || *nKingWen > 64)
-        throw UsageError{"hexagram number '" + hexagram + "' is not a number from 1 to 64"};
-    std::vector<int> sections;
-    for (std::size_t index = 1; index < options.positional.size(); ++index) {
-        const std::optional<int> section = ParseInteger(options.positional[index]);
-        if (!section)
-            throw UsageError{"section '" + options.positional[index] + "' is not a number"};
-        sections.push_back(*section);
-    }
-    if (sections.empty())
-        sections = {0, 1, 2, 3, 4, 5, 6};
-
-    const CString file = interp::InterpretationFileName(*nKingWen);
-    CString text;
-    bool complete = true;
-    for (const int section : sections) {
-        const interp::SectionReading piece =
-            interp::ReadSectionIn(folder, section, file, options.nFormat);
-        text += piece.strText;
-        complete = complete && piece.status == interp::SectionStatus::found;
-    }
-    Print(text, options.bRaw);
-    return complete ? kExitSuccess : kExitIncomplete;
-}
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is a failed write, told by the exit status, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::setlocale(LC_ALL, "");
+
+    interp::ReadOptions options;
     try {
-        return Run(argc, argv);
-    } catch (const UsageError& error) {
+        options = interp::ParseReadArguments({argv + 1, static_cast<std::size_t>(argc - 1)});
+    } catch (const interp::UsageError& error) {
         std::fprintf(stderr, "tavel-read: %s (try --help)\n", error.message.c_str());
         return kExitUsage;
     }
+
+    interp::Output out(STDOUT_FILENO);
+    const int status = Run(options, out)();
+    if (out.Error() != 0) {
+        // Whoever closed the pipe has all it wanted; anything else is told.
+        if (out.Error() != EPIPE)
+            std::fprintf(stderr, "tavel-read: standard output: %s\n", std::strerror(out.Error()));
+        return kExitOutput;
+    }
+    return status;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 
 namespace kit {
@@ -72,6 +73,23 @@ std::string Utf8FromCp1251(std::string_view text) {
 std::string Cp1251FromUtf8(std::string_view text) {
     thread_local Converter converter("WINDOWS-1251", "UTF-8");
     return converter.Convert(text, "?", Utf8SequenceLength);
+}
+
+std::string FromCp1251(std::string_view text, const std::string& codeset) {
+    // The converter for the last codeset asked for: a program writes to one terminal.
+    thread_local std::string converterCodeset;
+    thread_local std::unique_ptr<Converter> converter;
+    if (!converter || converterCodeset != codeset) {
+        try {
+            converter =
+                std::make_unique<Converter>((codeset + "//TRANSLIT").c_str(), "WINDOWS-1251");
+        } catch (const std::runtime_error&) {
+            converter.reset();
+            return Utf8FromCp1251(text);
+        }
+        converterCodeset = codeset;
+    }
+    return converter->Convert(text, "?", [](std::string_view) { return std::size_t{1}; });
 }
 
 } // namespace kit

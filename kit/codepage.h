@@ -16,4 +16,10 @@ std::string Utf8FromCp1251(std::string_view text);
 // Characters that Windows-1251 cannot hold, and malformed UTF-8, become '?'.
 std::string Cp1251FromUtf8(std::string_view text);
 
+// For a terminal in another character set: `codeset` is a name iconv knows,
+// such as nl_langinfo(CODESET) gives. Characters it cannot hold are
+// transliterated where iconv can, and otherwise become '?'. An unknown
+// codeset gives UTF-8.
+std::string FromCp1251(std::string_view text, const std::string& codeset);
+
 } // namespace kit

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +15,12 @@ namespace {
 constexpr std::size_t kLargestBlock = 64 * 1024;
 constexpr std::size_t kSmallestBlock = 512;
 constexpr char kEndOfFileMark = 0x1A;
+
+// Between tries the wait doubles from the first pause to the longest, so a
+// holder that lets go at once costs little and a crowd of readers does not
+// spin.
+constexpr std::chrono::microseconds kFirstSharingPause{200};
+constexpr std::chrono::microseconds kLongestSharingPause{20000};
 
 // open() says ENOENT both for a missing file and for a missing folder on its
 // path; Windows tells the two apart, and so do we, by the folder.
@@ -27,6 +34,28 @@ int MissingFileCause(const char* fileName) {
     if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return CFileException::fileNotFound;
     return CFileException::badPath;
+}
+
+// Takes the exclusive lock, waiting up to CStdioFile::kSharingWait while
+// another process holds it. 0, or the errno of the last try.
+int LockExclusive(int descriptor) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUp = Clock::now() + CStdioFile::kSharingWait;
+    std::chrono::microseconds pause = kFirstSharingPause;
+    for (;;) {
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+            return error;
+        const Clock::time_point now = Clock::now();
+        if (now >= giveUp)
+            return error;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, giveUp - now));
+        pause = std::min(pause * 2, kLongestSharingPause);
+    }
 }
 
 } // namespace
@@ -110,10 +139,8 @@ BOOL CStdioFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
     // Windows keeps other processes from opening a file held without
     // sharing; here an exclusive lock stands for that, held until Close.
     if ((openFlags & shareExclusive) != 0) {
-        while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EINTR)
-                return failClosing(CFileException::ErrnoToCause(errno), errno);
-        }
+        if (const int lockError = LockExclusive(descriptor); lockError != 0)
+            return failClosing(CFileException::ErrnoToCause(lockError), lockError);
     }
 
     m_descriptor = descriptor;
@@ -124,13 +151,29 @@ BOOL CStdioFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
     return TRUE;
 }
 
+BOOL CStdioFile::OpenMemory(std::string_view bytes, UINT openFlags) {
+    Close();
+    constexpr UINT supported = shareExclusive | shareDenyNone | typeText | typeBinary;
+    if ((openFlags & ~supported) != 0)
+        return FALSE;
+    m_fromMemory = true;
+    m_memory = bytes;
+    m_text = (openFlags & typeBinary) == 0;
+    m_capacity = std::clamp(bytes.size() + 1, kSmallestBlock, kLargestBlock);
+    m_buffer = std::make_unique<char[]>(m_capacity);
+    return TRUE;
+}
+
 void CStdioFile::Close() {
     if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = -1;
+    m_fromMemory = false;
+    m_memory = {};
     m_atEnd = false;
     m_heldCarriageReturn = false;
     m_readError = CFileException::none;
+    m_readOsError = 0;
     m_buffer.reset();
     m_capacity = 0;
     m_begin = 0;
@@ -161,14 +204,15 @@ UINT CStdioFile::Read(void* buffer, UINT count) {
 void CStdioFile::Fill() {
     m_begin = 0;
     m_end = 0;
-    while (m_end == 0 && !m_atEnd && m_descriptor >= 0) {
+    while (m_end == 0 && !m_atEnd && IsOpen()) {
         const std::size_t held = m_heldCarriageReturn ? 1 : 0;
         if (held != 0)
             m_buffer[0] = '\r';
-        const ssize_t got = ::read(m_descriptor, m_buffer.get() + held, m_capacity - held);
+        const std::ptrdiff_t got = ReadBlock(m_buffer.get() + held, m_capacity - held);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            m_readOsError = errno;
             m_readError = CFileException::ErrnoToCause(errno);
             m_atEnd = true;
             m_heldCarriageReturn = false;
@@ -180,6 +224,16 @@ void CStdioFile::Fill() {
             m_atEnd = true;
         m_end = m_text ? Translate(length, m_atEnd) : length;
     }
+}
+
+std::ptrdiff_t CStdioFile::ReadBlock(char* into, std::size_t count) {
+    if (!m_fromMemory)
+        return ::read(m_descriptor, into, count);
+    const std::size_t step = std::min(count, m_memory.size());
+    if (step > 0)
+        std::memcpy(into, m_memory.data(), step);
+    m_memory.remove_prefix(step);
+    return static_cast<std::ptrdiff_t>(step);
 }
 
 // Text mode as the Windows C runtime reads it: CR LF becomes LF, a lone CR

@@ -4,9 +4,15 @@
 // CStdioFile: it opens an existing file (never creates one), reads it in text
 // mode and closes it when the object goes. Failures to open are reported as a
 // CFileException cause number.
+//
+// Windows refuses an exclusive open while another process holds the file; a
+// reader that looked at it a moment earlier is a common and passing cause, so
+// Open waits up to kSharingWait for such a holder to let go before it gives
+// up with sharingViolation.
 
 #include "kit/wintypes.h"
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -49,6 +55,9 @@ public:
         typeBinary = 0x8000,
     };
 
+    // How long an exclusive open waits for another process to let go.
+    static constexpr std::chrono::milliseconds kSharingWait{1000};
+
     CStdioFile() = default;
     ~CStdioFile() { Close(); }
     CStdioFile(const CStdioFile&) = delete;
@@ -57,8 +66,11 @@ public:
     // Opens an existing file for reading. Only modeRead is offered: any write
     // or create flag fails with genericException.
     BOOL Open(LPCSTR fileName, UINT openFlags, CFileException* error = nullptr);
+    // Reads `bytes` as a file holding them reads, in the mode the flags
+    // give, without the file system. The bytes must outlive the stream.
+    BOOL OpenMemory(std::string_view bytes, UINT openFlags);
     void Close();
-    bool IsOpen() const { return m_descriptor >= 0; }
+    bool IsOpen() const { return m_descriptor >= 0 || m_fromMemory; }
 
     // Up to `count` characters as text mode reads them; 0 at the end of the file.
     UINT Read(void* buffer, UINT count);
@@ -70,9 +82,11 @@ public:
 
     // The cause of a read that failed; the stream then reads as ended.
     int ReadError() const { return m_readError; }
+    int ReadOsError() const { return m_readOsError; }
 
 private:
     void Fill();
+    std::ptrdiff_t ReadBlock(char* into, std::size_t count);
     std::size_t Translate(std::size_t length, bool lastBlock);
 
     int m_descriptor = -1;
@@ -80,6 +94,9 @@ private:
     bool m_atEnd = false;
     bool m_heldCarriageReturn = false; // a CR at the end of a block, waiting for its next byte
     int m_readError = CFileException::none;
+    int m_readOsError = 0;
+    bool m_fromMemory = false;
+    std::string_view m_memory; // what is left of the bytes of OpenMemory
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_capacity = 0;
     std::size_t m_begin = 0;

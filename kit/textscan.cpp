@@ -6,20 +6,29 @@
 
 namespace kit {
 
-ScanResult ScanUntil(CStdioFile& file, char stop, CString* into) {
+ScanResult ScanUntil(CStdioFile& file, char stop, CString* into, std::size_t limit) {
     bool matched = false;
+    std::size_t stored = 0;
     for (;;) {
         const std::string_view available = file.Buffered();
         if (available.empty())
             return matched ? ScanResult::stored : ScanResult::endOfFile;
         const std::size_t length = std::min(available.find(stop), available.size());
+        const bool found = length < available.size();
+        if (length > limit - stored) {
+            if (into != nullptr)
+                into->Append(available.substr(0, limit - stored));
+            file.Consume(limit - stored);
+            return ScanResult::tooLong;
+        }
         if (length > 0) {
             if (into != nullptr)
                 into->Append(available.substr(0, length));
             file.Consume(length);
+            stored += length;
             matched = true;
         }
-        if (length < available.size())
+        if (found)
             return matched ? ScanResult::stored : ScanResult::noMatch;
     }
 }

@@ -26,7 +26,9 @@ for metainfo in "$dist"/*.metainfo.xml; do
     check "$(basename "$metainfo")" appstreamcli validate --no-net --explain "$metainfo"
 done
 for page in "$dist"/man/*.1; do
-    check "$(basename "$page")" env LC_ALL=C.UTF-8 groff -man -ww -z -t "$page"
+    # -k runs preconv over the page and -Tutf8 sets it for a terminal, as man
+    # does in a UTF-8 locale, so that it may hold UTF-8.
+    check "$(basename "$page")" env LC_ALL=C.UTF-8 groff -k -Tutf8 -man -ww -z -t "$page"
 done
 
 # The metainfo names the desktop entry it describes, and the entry the icon

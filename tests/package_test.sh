@@ -47,6 +47,7 @@ done
 texts=("$lib"/TQ/tq[0-9][0-9].txt)
 [ ${#texts[@]} -eq 64 ] || fail "${#texts[@]} interpretation files in usr/lib/tavel/TQ, not 64"
 [ -f "$root/usr/share/applications/tavel.desktop" ] || fail "no desktop entry"
+[ -f "$root/usr/share/bash-completion/completions/tavel-read" ] || fail "no bash completion for tavel-read"
 [ -f "$root/usr/share/metainfo/org.example.Tavel.metainfo.xml" ] || fail "no metainfo"
 for size in 16 32 48; do
     icon=$root/usr/share/icons/hicolor/${size}x$size/apps/tavel.png

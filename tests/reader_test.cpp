@@ -1,6 +1,7 @@
 #include "interp/read_section.h"
 #include "temp_folder.h"
 
+#include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -141,6 +142,73 @@ TEST_F(Reader, LongStretchesAreReadWhole) {
                              paragraph + "\n\n" + paragraph + "\n";
     EXPECT_EQ(Read(file, 1, fmtPlain).strText.Str(),
               "One\r\n\r\n" + paragraph + "\r\n\r\n" + paragraph);
+}
+
+struct LongCase {
+    const char* name;
+    std::string head;   // the file's first bytes
+    std::uint64_t size; // its size: the rest is a hole that reads as NUL bytes
+    int section;
+    interp::SectionStatus status;
+    std::string text;
+};
+
+class LongStretch : public testing::TestWithParam<LongCase> {};
+
+// A file whose section never ends is read no further than the limit: the
+// reading says so, and the memory it takes stays near the limit however
+// large the file (a 16 GiB file here, its bytes a hole that costs no disk).
+TEST_P(LongStretch, IsReadUpToTheLimit) {
+    const LongCase& row = GetParam();
+    TempFolder folder;
+    const std::string path = folder.Write("TQ/tq01.txt", row.head);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(row.size)), 0);
+    const interp::SectionReading reading =
+        interp::ReadSectionIn(folder.Path(), row.section, kFile, fmtPlain);
+    EXPECT_EQ(reading.status, row.status);
+    if (row.status == interp::SectionStatus::found)
+        EXPECT_EQ(reading.strText.GetLength(), static_cast<int>(row.text.size()));
+    else
+        EXPECT_EQ(reading.strText.Str(), row.text);
+}
+
+constexpr std::uint64_t kSixteenGiB = std::uint64_t{16} << 30;
+const std::string kLimit = std::to_string(interp::kMaxSectionLength);
+
+const std::string kTooLong =
+    "File TQ\\tq01.txt holds a section or marker line longer than " + kLimit + " characters!!!\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, LongStretch,
+    testing::Values(
+        LongCase{"EndlessSectionText", "p\n#0. Zero\n", kSixteenGiB, 0,
+                 interp::SectionStatus::tooLong, kTooLong},
+        LongCase{"EndlessMarkerLine", "p\n#0. Zero", kSixteenGiB, 0, interp::SectionStatus::tooLong,
+                 kTooLong},
+        LongCase{"EndlessMarkerLineOfAnotherSection", "p\n#0. Zero\nA\n#1. One", kSixteenGiB, 2,
+                 interp::SectionStatus::tooLong, kTooLong},
+        // The scan for a section that is not there passes over the endless
+        // one no further than the limit either.
+        LongCase{"EndlessSectionPassedOver", "p\n#0. Zero\n", kSixteenGiB, 3,
+                 interp::SectionStatus::tooLong, kTooLong},
+        LongCase{"EndlessPreamble", "p", kSixteenGiB, 0, interp::SectionStatus::tooLong, kTooLong},
+        // The text of a section holds its leading LF; NUL bytes are kept as
+        // they are, so the display text is "Z", a space and the rest.
+        LongCase{"TextOfExactlyTheLimit", "p\n#0. Z\n",
+                 std::string("p\n#0. Z\n").size() + interp::kMaxSectionLength - 1, 0,
+                 interp::SectionStatus::found, std::string(2 + interp::kMaxSectionLength - 1, 'x')},
+        LongCase{"TextOneOverTheLimit", "p\n#0. Z\n",
+                 std::string("p\n#0. Z\n").size() + interp::kMaxSectionLength, 0,
+                 interp::SectionStatus::tooLong, kTooLong}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stretch passed over may be as long as the limit, and no longer.
+TEST_F(Reader, StretchesPassedOverHaveTheLimitToo) {
+    const std::string longest(interp::kMaxSectionLength, 'x');
+    EXPECT_EQ(Read(longest + "#1. One\n" + longest.substr(1) + "#0. Zero\nA\n", 0, fmtPlain)
+                  .strText.Str(),
+              "Zero A");
+    EXPECT_EQ(Read(longest + "x#0. Zero\nA\n", 0, fmtPlain).status, interp::SectionStatus::tooLong);
 }
 
 struct MissingCase {

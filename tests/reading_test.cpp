@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +80,23 @@ TEST(Reading, MissingSectionMakesTheReadingIncomplete) {
         interp::AssembleReadingIn(folder.Path(), 5, LineValues{7, 7, 9, 7, 7, 7});
     EXPECT_EQ(reading.strText.Str(), Piece(0) + "Section 3 not found in file TQ\\tq05.txt!!!\r\n");
     EXPECT_FALSE(reading.bComplete);
+}
+
+// A section with no end in sight is cut off at the limit: the reading says
+// so in its place, as the dialog shows it, and goes on with the next piece.
+TEST(Reading, EndlessSectionIsRefusedInItsPlace) {
+    TempFolder folder;
+    const std::string path =
+        folder.Write("TQ/tq05.txt", "p\r\n#0. H0\r\n\r\nT0\r\n\r\n#3. H3\r\n\r\n");
+    ASSERT_EQ(truncate(path.c_str(), off_t{4} << 30), 0);
+    const interp::Reading reading =
+        interp::AssembleReadingIn(folder.Path(), 5, LineValues{7, 7, 9, 7, 7, 7});
+    EXPECT_EQ(reading.strText.Str(),
+              Piece(0) + "File TQ\\tq05.txt holds a section or marker line longer than 1048576 "
+                         "characters!!!\r\n");
+    EXPECT_FALSE(reading.bComplete);
+    ASSERT_EQ(reading.aPieces.size(), 2u);
+    EXPECT_EQ(reading.aPieces[1].status, interp::SectionStatus::tooLong);
 }
 
 // A library of 64 sound files, of which the test spoils one.

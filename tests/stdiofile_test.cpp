@@ -2,22 +2,41 @@
 #include "kit/textscan.h"
 #include "temp_folder.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
-std::string ReadAll(const std::string& path, UINT flags = CStdioFile::typeText) {
-    CStdioFile file;
-    if (!file.Open(path.c_str(), CStdioFile::modeRead | flags))
-        return "<not opened>";
+constexpr std::size_t kNoLimit = 1 << 20;
+
+std::string ReadAll(CStdioFile& file) {
     std::string text;
     char buffer[7]; // small, so that reads straddle what the stream holds
     while (const UINT got = file.Read(buffer, sizeof buffer))
         text.append(buffer, got);
     return text;
+}
+
+std::string ReadAll(const std::string& path, UINT flags = CStdioFile::typeText) {
+    CStdioFile file;
+    if (!file.Open(path.c_str(), CStdioFile::modeRead | flags))
+        return "<not opened>";
+    return ReadAll(file);
+}
+
+std::string ReadMemory(std::string_view bytes, UINT flags = CStdioFile::typeText) {
+    CStdioFile file;
+    if (!file.OpenMemory(bytes, CStdioFile::modeRead | flags))
+        return "<not opened>";
+    return ReadAll(file);
 }
 
 struct TextModeCase {
@@ -31,6 +50,7 @@ class TextMode : public testing::TestWithParam<TextModeCase> {};
 TEST_P(TextMode, ReadsAsTheWindowsRuntimeDoes) {
     TempFolder folder;
     EXPECT_EQ(ReadAll(folder.Write("f.txt", GetParam().bytes)), GetParam().text);
+    EXPECT_EQ(ReadMemory(GetParam().bytes), GetParam().text) << "from memory";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,6 +75,7 @@ TEST(StdioFile, BinaryModeKeepsEveryByte) {
     const std::string bytes = "a\r\nb\rc\x1A"
                               "d";
     EXPECT_EQ(ReadAll(folder.Write("f.bin", bytes), CStdioFile::typeBinary), bytes);
+    EXPECT_EQ(ReadMemory(bytes, CStdioFile::typeBinary), bytes);
 }
 
 // The stream reads in blocks; a CR LF pair or a 0x1A may fall on any block
@@ -78,6 +99,7 @@ TEST(StdioFile, LargeFileReadsAsTextModeAcrossBlocks) {
         }
         TempFolder folder;
         EXPECT_EQ(ReadAll(folder.Write("big.txt", file)), expected);
+        EXPECT_EQ(ReadMemory(file), expected) << "from memory";
     }
 }
 
@@ -127,6 +149,69 @@ TEST(StdioFile, ExclusiveOpenHoldsTheFileUntilClose) {
     EXPECT_TRUE(third.Open(path.c_str(), exclusive));
 }
 
+// Another process takes the file's lock, tells the parent, keeps it for
+// `hold` and lets go; the parent opens while it is held.
+struct LockingChild {
+    pid_t pid = -1;
+
+    LockingChild(const std::string& path, std::chrono::milliseconds hold) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            const int descriptor = open(path.c_str(), O_RDONLY);
+            const char locked = flock(descriptor, LOCK_EX) == 0 ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t written = write(ready[1], &locked, 1);
+            std::this_thread::sleep_for(hold);
+            _exit(0);
+        }
+        close(ready[1]);
+        char locked = 0;
+        if (read(ready[0], &locked, 1) != 1 || locked != 'y')
+            pid = -1;
+        close(ready[0]);
+    }
+    ~LockingChild() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// A reader that looked at the file a moment earlier is waited for; one that
+// keeps it past the wait still gives a sharing violation.
+TEST(StdioFile, ExclusiveOpenWaitsForABriefHolder) {
+    TempFolder folder;
+    const std::string path = folder.Write("f.txt", "x");
+    const UINT exclusive = CStdioFile::modeRead | CStdioFile::shareExclusive;
+    {
+        const LockingChild brief(path, CStdioFile::kSharingWait / 10);
+        ASSERT_GT(brief.pid, 0) << "the child could not lock the file";
+        CStdioFile file;
+        CFileException error;
+        EXPECT_TRUE(file.Open(path.c_str(), exclusive, &error)) << "cause " << error.m_cause;
+        EXPECT_EQ(ReadAll(file), "x");
+    }
+    {
+        const LockingChild lasting(path, CStdioFile::kSharingWait * 3);
+        ASSERT_GT(lasting.pid, 0) << "the child could not lock the file";
+        CStdioFile file;
+        CFileException error;
+        EXPECT_FALSE(file.Open(path.c_str(), exclusive, &error));
+        EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+        EXPECT_EQ(error.m_lOsError, EWOULDBLOCK);
+    }
+}
+
+TEST(StdioFile, MemoryRefusesFlagsItDoesNotOffer) {
+    CStdioFile file;
+    EXPECT_FALSE(file.OpenMemory("x", 0x0001 /* write */));
+    EXPECT_FALSE(file.IsOpen());
+}
+
 TEST(StdioFile, SharedOpenTakesNoLock) {
     TempFolder folder;
     const std::string path = folder.Write("f.txt", "x");
@@ -141,15 +226,64 @@ TEST(TextScan, ScanUntilReportsAsTheScansetConversion) {
     CStdioFile file;
     ASSERT_TRUE(file.Open(folder.Write("f.txt", "ab#c\r\nd#").c_str(), CStdioFile::modeRead));
     CString text;
-    EXPECT_EQ(kit::ScanUntil(file, '#', &text), kit::ScanResult::stored);
+    EXPECT_EQ(kit::ScanUntil(file, '#', &text, kNoLimit), kit::ScanResult::stored);
     EXPECT_EQ(text.Str(), "ab");
-    EXPECT_EQ(kit::ScanUntil(file, '#', &text), kit::ScanResult::noMatch);
-    EXPECT_EQ(kit::ScanUntil(file, '\n', &text), kit::ScanResult::stored);
+    EXPECT_EQ(kit::ScanUntil(file, '#', &text, kNoLimit), kit::ScanResult::noMatch);
+    EXPECT_EQ(kit::ScanUntil(file, '\n', &text, kNoLimit), kit::ScanResult::stored);
     EXPECT_EQ(text.Str(), "ab#c");
-    EXPECT_EQ(kit::ScanUntil(file, '#', nullptr), kit::ScanResult::stored);
-    EXPECT_EQ(kit::ScanUntil(file, '\n', &text), kit::ScanResult::stored);
+    EXPECT_EQ(kit::ScanUntil(file, '#', nullptr, kNoLimit), kit::ScanResult::stored);
+    EXPECT_EQ(kit::ScanUntil(file, '\n', &text, kNoLimit), kit::ScanResult::stored);
     EXPECT_EQ(text.Str(), "ab#c#");
-    EXPECT_EQ(kit::ScanUntil(file, '#', &text), kit::ScanResult::endOfFile);
+    EXPECT_EQ(kit::ScanUntil(file, '#', &text, kNoLimit), kit::ScanResult::endOfFile);
+}
+
+struct LimitCase {
+    const char* name;
+    std::string bytes;
+    std::size_t limit;
+    kit::ScanResult result;
+    std::string stored;
+    std::string rest; // what the stream still holds afterwards
+};
+
+class ScanLimit : public testing::TestWithParam<LimitCase> {};
+
+// The limit bounds what is stored, across the stream's blocks, and a match
+// that would pass it stops there without reading on.
+TEST_P(ScanLimit, StoresNoMoreThanTheLimit) {
+    const LimitCase& row = GetParam();
+    CStdioFile file;
+    ASSERT_TRUE(file.OpenMemory(row.bytes, CStdioFile::modeRead));
+    CString text;
+    EXPECT_EQ(kit::ScanUntil(file, '#', &text, row.limit), row.result);
+    EXPECT_EQ(text.Str(), row.stored);
+    EXPECT_EQ(ReadAll(file), row.rest);
+}
+
+const std::string kBlockAndMore(64 * 1024 + 10, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    TextScan, ScanLimit,
+    testing::Values(
+        LimitCase{"BelowTheLimit", "abc#d", 4, kit::ScanResult::stored, "abc", "#d"},
+        LimitCase{"ExactlyTheLimit", "abcd#e", 4, kit::ScanResult::stored, "abcd", "#e"},
+        LimitCase{"ExactlyTheLimitAtTheEnd", "abcd", 4, kit::ScanResult::stored, "abcd", ""},
+        LimitCase{"OnePast", "abcde#f", 4, kit::ScanResult::tooLong, "abcd", "e#f"},
+        LimitCase{"NoStopAtAll", "abcdefgh", 4, kit::ScanResult::tooLong, "abcd", "efgh"},
+        LimitCase{"AcrossBlocks", kBlockAndMore + "#", 64 * 1024 + 5, kit::ScanResult::tooLong,
+                  kBlockAndMore.substr(0, 64 * 1024 + 5), "bbbbb#"},
+        LimitCase{"ZeroLimitStillSeesTheStop", "#x", 0, kit::ScanResult::noMatch, "", "#x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Dropped characters take no memory but would take the time: they count too.
+TEST(TextScan, DroppedCharactersCountToo) {
+    CStdioFile file;
+    ASSERT_TRUE(file.OpenMemory("abcdefgh#i", CStdioFile::modeRead));
+    EXPECT_EQ(kit::ScanUntil(file, '#', nullptr, 4), kit::ScanResult::tooLong);
+    EXPECT_EQ(ReadAll(file), "efgh#i");
+    ASSERT_TRUE(file.OpenMemory("abcd#i", CStdioFile::modeRead));
+    EXPECT_EQ(kit::ScanUntil(file, '#', nullptr, 4), kit::ScanResult::stored);
+    EXPECT_EQ(ReadAll(file), "#i");
 }
 
 struct DecimalCase {

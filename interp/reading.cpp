@@ -1,7 +1,7 @@
 #include "interp/reading.h"
 
 #include "interp/read_section.h"
-#include "kit/module_path.h"
+#include "kit/base/module_path.h"
 
 namespace interp {
 

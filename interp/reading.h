@@ -4,7 +4,7 @@
 // then the section of each changing line (value 6 or 9), bottom line first,
 // joined with nothing between them.
 
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
 
 #include <cstdint>
 #include <span>

@@ -5,8 +5,8 @@
 #include "interp/library_check.h"
 #include "interp/read_section.h"
 #include "interp/reading.h"
-#include "kit/codepage.h"
-#include "kit/module_path.h"
+#include "kit/base/codepage.h"
+#include "kit/base/module_path.h"
 
 #include <array>
 #include <charconv>

@@ -3,7 +3,7 @@
 // The board's colours and where things stand on it. Board pixels: origin at
 // the top-left corner, y downward; rectangles exclude right and bottom.
 
-#include "kit/wintypes.h"
+#include "kit/base/wintypes.h"
 
 namespace render {
 

@@ -1,4 +1,4 @@
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
 
 #include <gtest/gtest.h>
 #include <string>

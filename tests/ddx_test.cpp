@@ -1,7 +1,7 @@
-#include "kit/ddx.h"
-#include "kit/edit_control.h"
-#include "kit/resources.h"
-#include "kit/testing.h"
+#include "kit/win/ddx.h"
+#include "kit/qt/edit_control.h"
+#include "kit/win/resources.h"
+#include "kit/win/testing.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "kit/codepage.h"
-#include "kit/edit_control.h"
-#include "kit/winmsg.h"
+#include "kit/base/codepage.h"
+#include "kit/qt/edit_control.h"
+#include "kit/win/winmsg.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

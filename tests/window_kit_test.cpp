@@ -2,14 +2,14 @@
 // dialog keys, timers, painting and the system menu, on small templates of
 // the test's own.
 
-#include "kit/dialog.h"
-#include "kit/exceptions.h"
-#include "kit/gdi.h"
-#include "kit/menu.h"
-#include "kit/msgbox.h"
-#include "kit/resources.h"
-#include "kit/testing.h"
-#include "kit/winapp.h"
+#include "kit/win/dialog.h"
+#include "kit/draw/exceptions.h"
+#include "kit/draw/gdi.h"
+#include "kit/win/menu.h"
+#include "kit/win/msgbox.h"
+#include "kit/win/resources.h"
+#include "kit/win/testing.h"
+#include "kit/win/winapp.h"
 #include "tests/modal_fixture.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 
 #include "app/cast_dlg.h"
 #include "app/resource.h"
-#include "kit/gdi.h"
-#include "kit/testing.h"
+#include "kit/draw/gdi.h"
+#include "kit/win/testing.h"
 #include "tests/process_usage.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // A growable string of single-byte Windows-1251 text, with the operations the
 // program relies on. Bytes are kept as they are; nothing here knows Unicode.
 
-#include "kit/wintypes.h"
+#include "kit/base/wintypes.h"
 
 #include <string>
 #include <string_view>

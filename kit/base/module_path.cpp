@@ -1,4 +1,4 @@
-#include "kit/module_path.h"
+#include "kit/base/module_path.h"
 
 #include <climits>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "kit/stdiofile.h"
+#include "kit/base/stdiofile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // mode and closes it when the object goes. Failures to open are reported as a
 // CFileException cause number.
 
-#include "kit/wintypes.h"
+#include "kit/base/wintypes.h"
 
 #include <memory>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "kit/textscan.h"
+#include "kit/base/textscan.h"
 
 #include <algorithm>
 #include <climits>

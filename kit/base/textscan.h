@@ -4,8 +4,8 @@
 // as functions over a CStdioFile or a string. They keep scanf's results but
 // have no fixed buffers: whatever they read is kept whole.
 
-#include "kit/cstring.h"
-#include "kit/stdiofile.h"
+#include "kit/base/cstring.h"
+#include "kit/base/stdiofile.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
 // Drawing objects, the contexts' state and selection.
 
-#include "kit/gdi.h"
+#include "kit/draw/gdi.h"
 
-#include "kit/pixels.h"
-#include "kit/surface.h"
+#include "kit/draw/pixels.h"
+#include "kit/draw/surface.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 // object after it is gone; a bitmap knows the context it is selected into and
 // leaves it when destroyed.
 
-#include "kit/cstring.h"
-#include "kit/exceptions.h"
-#include "kit/wintypes.h"
+#include "kit/base/cstring.h"
+#include "kit/draw/exceptions.h"
+#include "kit/base/wintypes.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The drawing calls of a context. Each reduces to row fills and row copies
 // straight into the target's pixels; only the text cache ever runs QPainter.
 
-#include "kit/gdi.h"
-#include "kit/pixels.h"
-#include "kit/text_cache.h"
+#include "kit/draw/gdi.h"
+#include "kit/draw/pixels.h"
+#include "kit/draw/text_cache.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kit/pixels.h"
+#include "kit/draw/pixels.h"
 
 #include <QImage>
 #include <algorithm>

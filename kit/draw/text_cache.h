@@ -6,7 +6,7 @@
 // text is rendered once per (text, colours, background mode) and then copied,
 // the way a font system keeps rendered glyphs.
 
-#include "kit/wintypes.h"
+#include "kit/base/wintypes.h"
 
 #include <cstdint>
 #include <string_view>

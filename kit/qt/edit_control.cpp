@@ -1,7 +1,7 @@
-#include "kit/edit_control.h"
+#include "kit/qt/edit_control.h"
 
-#include "kit/codepage.h"
-#include "kit/winmsg.h"
+#include "kit/base/codepage.h"
+#include "kit/win/winmsg.h"
 
 #include <QApplication>
 #include <QFocusEvent>

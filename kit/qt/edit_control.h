@@ -6,8 +6,8 @@
 // holds for everything the user types or pastes but not for text the program
 // sets, and without ES_WANTRETURN the Enter key belongs to the dialog.
 
-#include "kit/cstring.h"
-#include "kit/winmsg.h"
+#include "kit/base/cstring.h"
+#include "kit/win/winmsg.h"
 
 #include <QPlainTextEdit>
 #include <QStringView>

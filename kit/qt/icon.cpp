@@ -1,7 +1,7 @@
-#include "kit/icon.h"
+#include "kit/win/icon.h"
 
-#include "kit/resources.h"
-#include "kit/surface.h"
+#include "kit/win/resources.h"
+#include "kit/draw/surface.h"
 
 #include <QIcon>
 #include <QPainter>

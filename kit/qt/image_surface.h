@@ -3,8 +3,8 @@
 // A surface with no window behind it: an image that tests, benchmarks and
 // tools draw into through a CClientDC. Presenting only records what was asked.
 
-#include "kit/surface.h"
-#include "kit/wintypes.h"
+#include "kit/draw/surface.h"
+#include "kit/base/wintypes.h"
 
 #include <QImage>
 

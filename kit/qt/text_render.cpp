@@ -1,8 +1,8 @@
-#include "kit/text_cache.h"
+#include "kit/draw/text_cache.h"
 
-#include "kit/codepage.h"
-#include "kit/exceptions.h"
-#include "kit/pixels.h"
+#include "kit/base/codepage.h"
+#include "kit/draw/exceptions.h"
+#include "kit/draw/pixels.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -1,8 +1,8 @@
-#include "kit/window_widget.h"
+#include "kit/qt/window_widget.h"
 
-#include "kit/dialog.h"
-#include "kit/edit_control.h"
-#include "kit/wnd.h"
+#include "kit/win/dialog.h"
+#include "kit/qt/edit_control.h"
+#include "kit/win/wnd.h"
 
 #include <QApplication>
 #include <QCloseEvent>

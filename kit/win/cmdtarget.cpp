@@ -1,4 +1,4 @@
-#include "kit/cmdtarget.h"
+#include "kit/win/cmdtarget.h"
 
 namespace kit {
 

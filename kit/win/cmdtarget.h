@@ -3,7 +3,7 @@
 // The root of everything that takes messages and commands through a message
 // map: windows and the application object.
 
-#include "kit/msgmap.h"
+#include "kit/win/msgmap.h"
 
 class CCmdTarget {
 public:

@@ -1,7 +1,7 @@
-#include "kit/ddx.h"
+#include "kit/win/ddx.h"
 
-#include "kit/edit_control.h"
-#include "kit/msgbox.h"
+#include "kit/qt/edit_control.h"
+#include "kit/win/msgbox.h"
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     CWnd* control = pDX->PrepareEditCtrl(nIDC);

@@ -3,9 +3,9 @@
 // Dialog data exchange between controls and members, for DoDataExchange:
 // DDX_ moves a value one way or the other, DDV_ checks it on the way out.
 
-#include "kit/cstring.h"
-#include "kit/dialog.h"
-#include "kit/exceptions.h"
+#include "kit/base/cstring.h"
+#include "kit/win/dialog.h"
+#include "kit/draw/exceptions.h"
 
 // An operation the kit does not offer, such as an exchange with a control
 // that the dialog does not have.

@@ -1,12 +1,12 @@
-#include "kit/dialog.h"
+#include "kit/win/dialog.h"
 
-#include "kit/codepage.h"
-#include "kit/edit_control.h"
-#include "kit/icon.h"
-#include "kit/resources.h"
-#include "kit/testing.h"
-#include "kit/winapp.h"
-#include "kit/window_widget.h"
+#include "kit/base/codepage.h"
+#include "kit/qt/edit_control.h"
+#include "kit/win/icon.h"
+#include "kit/win/resources.h"
+#include "kit/win/testing.h"
+#include "kit/win/winapp.h"
+#include "kit/qt/window_widget.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

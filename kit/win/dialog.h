@@ -5,7 +5,7 @@
 // it, Escape and the close box come as IDCANCEL, Enter presses the focused
 // or the default push button, Tab walks the tab stops in template order.
 
-#include "kit/wnd.h"
+#include "kit/win/wnd.h"
 
 #include <stdexcept>
 

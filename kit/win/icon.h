@@ -3,7 +3,7 @@
 // Icons: a resource's images, loaded once and shared by every caller, as
 // icon handles are; the program never frees one.
 
-#include "kit/winmsg.h"
+#include "kit/win/winmsg.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "kit/menu.h"
+#include "kit/win/menu.h"
 
 namespace {
 constexpr UINT kNoItem = static_cast<UINT>(-1);

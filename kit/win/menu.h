@@ -4,8 +4,8 @@
 // first and whatever the program appends after them. The window builds the
 // popup from it each time it opens.
 
-#include "kit/cstring.h"
-#include "kit/winmsg.h"
+#include "kit/base/cstring.h"
+#include "kit/win/winmsg.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "kit/msgbox.h"
+#include "kit/win/msgbox.h"
 
-#include "kit/codepage.h"
-#include "kit/dialog.h"
-#include "kit/testing.h"
-#include "kit/winapp.h"
+#include "kit/base/codepage.h"
+#include "kit/win/dialog.h"
+#include "kit/win/testing.h"
+#include "kit/win/winapp.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 // The kit's message box: modal over the active window, with the application's
 // name as its caption, as AfxMessageBox shows it.
 
-#include "kit/winmsg.h"
+#include "kit/win/winmsg.h"
 
 class QString;
 

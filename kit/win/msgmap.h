@@ -13,7 +13,7 @@
 // The macros make one thunk per entry that casts the target to the class and
 // calls the handler with the message's parameters unpacked.
 
-#include "kit/winmsg.h"
+#include "kit/win/winmsg.h"
 
 class CCmdTarget;
 

@@ -1,7 +1,7 @@
-#include "kit/paintdc.h"
+#include "kit/win/paintdc.h"
 
-#include "kit/icon.h"
-#include "kit/wnd.h"
+#include "kit/win/icon.h"
+#include "kit/win/wnd.h"
 
 #include <QPainter>
 

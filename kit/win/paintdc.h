@@ -4,8 +4,8 @@
 // paint (which validates it) and ends it when it goes, putting what was drawn
 // on the screen then.
 
-#include "kit/gdi.h"
-#include "kit/winmsg.h"
+#include "kit/draw/gdi.h"
+#include "kit/win/winmsg.h"
 
 class CWnd;
 

@@ -1,4 +1,4 @@
-#include "kit/resources.h"
+#include "kit/win/resources.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,8 +4,8 @@
 // program defines its tables and registers them with a ResourceModule; the
 // kit looks resources up by number. Texts are Windows-1251 bytes.
 
-#include "kit/cstring.h"
-#include "kit/winmsg.h"
+#include "kit/base/cstring.h"
+#include "kit/win/winmsg.h"
 
 #include <span>
 

@@ -3,7 +3,7 @@
 // Hooks for tests that drive the real windows: timers fired by hand, actions
 // run inside a modal loop, and message boxes answered without showing them.
 
-#include "kit/winmsg.h"
+#include "kit/win/winmsg.h"
 
 #include <functional>
 #include <string>

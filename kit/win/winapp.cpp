@@ -1,9 +1,9 @@
-#include "kit/winapp.h"
+#include "kit/win/winapp.h"
 
-#include "kit/icon.h"
-#include "kit/module_path.h"
-#include "kit/msgbox.h"
-#include "kit/wnd.h"
+#include "kit/win/icon.h"
+#include "kit/base/module_path.h"
+#include "kit/win/msgbox.h"
+#include "kit/win/wnd.h"
 
 #include <QApplication>
 #include <QDesktopServices>

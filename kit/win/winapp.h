@@ -4,7 +4,7 @@
 // of a class derived from CWinApp; the kit's entry point fills in its names,
 // calls InitInstance, and runs a message loop only if that returns true.
 
-#include "kit/cmdtarget.h"
+#include "kit/win/cmdtarget.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // Messages, commands and styles of the window layer, with the numbers that
 // Windows programs are written against, so that a message map reads as one.
 
-#include "kit/wintypes.h"
+#include "kit/base/wintypes.h"
 
 #include <cstdint>
 

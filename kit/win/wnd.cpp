@@ -1,15 +1,15 @@
-#include "kit/wnd.h"
+#include "kit/win/wnd.h"
 
-#include "kit/codepage.h"
-#include "kit/edit_control.h"
-#include "kit/exceptions.h"
-#include "kit/gdi.h"
-#include "kit/icon.h"
-#include "kit/menu.h"
-#include "kit/msgbox.h"
-#include "kit/testing.h"
-#include "kit/winapp.h"
-#include "kit/window_widget.h"
+#include "kit/base/codepage.h"
+#include "kit/qt/edit_control.h"
+#include "kit/draw/exceptions.h"
+#include "kit/draw/gdi.h"
+#include "kit/win/icon.h"
+#include "kit/win/menu.h"
+#include "kit/win/msgbox.h"
+#include "kit/win/testing.h"
+#include "kit/win/winapp.h"
+#include "kit/qt/window_widget.h"
 
 #include <QAbstractButton>
 #include <QApplication>

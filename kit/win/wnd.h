@@ -10,10 +10,10 @@
 // touched part on the screen at once. Paint requests (WM_PAINT) come when the
 // window is shown, exposed or restored, and when something invalidates it.
 
-#include "kit/cmdtarget.h"
-#include "kit/cstring.h"
-#include "kit/surface.h"
-#include "kit/winmsg.h"
+#include "kit/win/cmdtarget.h"
+#include "kit/base/cstring.h"
+#include "kit/draw/surface.h"
+#include "kit/win/winmsg.h"
 
 #include <QImage>
 #include <QMargins>

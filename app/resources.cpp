@@ -5,7 +5,7 @@
 
 #include "app/resource.h"
 #include "interp/interpretation_dialog.h"
-#include "kit/qt/edit_control.h"
+#include "kit/win/edit.h"
 
 namespace {
 

@@ -58,7 +58,7 @@ void RedrawWithDisc(benchmark::State& state) {
     for (auto _ : state) {
         cast.OnTimer(host);
         render::RedrawBoard(window, cast, kWithDisc);
-        benchmark::DoNotOptimize(window.SurfaceImage().constBits());
+        benchmark::DoNotOptimize(window.Image().constBits());
     }
 }
 
@@ -68,7 +68,7 @@ void RedrawWithoutDisc(benchmark::State& state) {
     const CastState cast = FinishedCast();
     for (auto _ : state) {
         render::RedrawBoard(window, cast, kWithoutDisc);
-        benchmark::DoNotOptimize(window.SurfaceImage().constBits());
+        benchmark::DoNotOptimize(window.Image().constBits());
     }
 }
 

@@ -7,10 +7,11 @@
 #include "app/resource.h"
 #include "core/board_size.h"
 #include "core/tables.h"
-#include "kit/win/icon.h"
+#include "kit/qt/icon.h"
 #include "kit/win/menu.h"
 #include "kit/win/resources.h"
-#include "kit/win/testing.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
 #include "render/palette.h"
 #include "tests/modal_fixture.h"
 
@@ -38,12 +39,12 @@ QRgb Pixel(COLORREF colour) {
 
 QWidget* Widget(CWnd& window, int id) {
     CWnd* control = window.GetDlgItem(id);
-    return control != nullptr ? control->GetWidget() : nullptr;
+    return control != nullptr ? kit::qt::WidgetOf(*control) : nullptr;
 }
 
 // What the window shows, as the screen would get it.
 QImage Picture(CWnd& window) {
-    return window.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return kit::qt::WidgetOf(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QRect FrameOf(CWnd& window) {
@@ -83,7 +84,7 @@ void Toss(CCastDlg& dlg, int face) {
 
 TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndOuterSize) {
     RunProgram([](CCastDlg& dlg) {
-        QWidget* window = dlg.GetWidget();
+        QWidget* window = kit::qt::WidgetOf(dlg);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavel..."));
         EXPECT_EQ(FrameOf(dlg), QRect(0, 0, 850, 780));
         EXPECT_FALSE(window->windowIcon().isNull());
@@ -117,8 +118,8 @@ TEST_F(AppWindows, ButtonsStandInAColumnRightOfTheBoardInTabOrder) {
         EXPECT_GT(cases[0].place.left(), g_boardSize.cx) << "the buttons stand right of the board";
         // Tab goes round the three in template order.
         for (int round = 0; round < 4; ++round) {
-            EXPECT_EQ(dlg.GetWidget()->focusWidget(), Widget(dlg, cases[round % 3].id)) << round;
-            QTest::keyClick(dlg.GetWidget()->focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(kit::qt::WidgetOf(dlg)->focusWidget(), Widget(dlg, cases[round % 3].id)) << round;
+            QTest::keyClick(kit::qt::WidgetOf(dlg)->focusWidget(), Qt::Key_Tab);
         }
         dlg.EndDialog(kLeftOpen);
     });
@@ -129,13 +130,13 @@ TEST_F(AppWindows, EveryWayOfClosingEndsTheProgram) {
         const char* name;
         std::function<void(CCastDlg&)> close;
     };
-    auto focused = [](CCastDlg& dlg) { return dlg.GetWidget()->focusWidget(); };
+    auto focused = [](CCastDlg& dlg) { return kit::qt::WidgetOf(dlg)->focusWidget(); };
     const Case cases[] = {
         {"Enter at start", [&](CCastDlg& d) { QTest::keyClick(focused(d), Qt::Key_Return); }},
         {"Space at start", [&](CCastDlg& d) { QTest::keyClick(focused(d), Qt::Key_Space); }},
         {"Exit", [](CCastDlg& d) { QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton); }},
         {"Escape", [&](CCastDlg& d) { QTest::keyClick(focused(d), Qt::Key_Escape); }},
-        {"close box", [](CCastDlg& d) { d.GetWidget()->close(); }},
+        {"close box", [](CCastDlg& d) { kit::qt::WidgetOf(d)->close(); }},
         {"Alt+F4", [&](CCastDlg& d) { QTest::keyClick(focused(d), Qt::Key_F4, Qt::AltModifier); }},
         {"system menu Close", [](CCastDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }},
         {"Escape during a spin",
@@ -148,7 +149,7 @@ TEST_F(AppWindows, EveryWayOfClosingEndsTheProgram) {
         bool ran = false;
         RunProgram([&](CCastDlg& dlg) {
             ran = true;
-            EXPECT_EQ(dlg.GetWidget()->focusWidget(), Widget(dlg, IDOK))
+            EXPECT_EQ(kit::qt::WidgetOf(dlg)->focusWidget(), Widget(dlg, IDOK))
                 << c.name << ": focus is not on Exit";
             c.close(dlg);
         });
@@ -249,7 +250,7 @@ TEST_F(AppWindows, SystemCommandsOfTheAboutRangeOpenTheAboutBox) {
                 EXPECT_EQ(Picture(dlg).pixel(360, 375), Pixel(render::kDiscColour));
                 // The main window takes no clicks meanwhile.
                 QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
-                QTest::keyClick(about.GetWidget()->focusWidget(), Qt::Key_Escape);
+                QTest::keyClick(kit::qt::WidgetOf(about)->focusWidget(), Qt::Key_Escape);
             });
             dlg.SendMessage(WM_SYSCOMMAND, id, 0);
             EXPECT_TRUE(opened) << std::hex << id;
@@ -295,7 +296,7 @@ TEST_F(AppWindows, SystemMenuEndsWithTheAboutItem) {
             popup->setActiveAction(popup->actions().back());
             QTest::keyClick(popup, Qt::Key_Return);
         });
-        QTest::mouseClick(dlg.GetWidget(), Qt::RightButton, {}, QPoint(400, 400));
+        QTest::mouseClick(kit::qt::WidgetOf(dlg), Qt::RightButton, {}, QPoint(400, 400));
         EXPECT_TRUE(opened);
         dlg.EndDialog(kLeftOpen);
     });
@@ -304,7 +305,7 @@ TEST_F(AppWindows, SystemMenuEndsWithTheAboutItem) {
 TEST_F(AppWindows, AboutBoxShowsTheIconNameAndNotice) {
     RunProgram([](CCastDlg& dlg) {
         kit::testing::OnNextModal([](CDialog& about) {
-            QWidget* box = about.GetWidget();
+            QWidget* box = kit::qt::WidgetOf(about);
             EXPECT_EQ(box->windowTitle(), QStringLiteral("About Tavel"));
             EXPECT_EQ(box->focusWidget(), Widget(about, IDOK));
             const QList<QLabel*> labels = box->findChildren<QLabel*>();
@@ -332,7 +333,7 @@ TEST_F(AppWindows, AboutBoxShowsTheIconNameAndNotice) {
 TEST_F(AppWindows, ClosingTheAboutBoxRepaintsTheBoardBehindIt) {
     RunProgram([](CCastDlg& dlg) {
         kit::testing::OnNextModal([&dlg](CDialog& about) {
-            dlg.SurfaceImage().fill(Qt::magenta);
+            kit::qt::SurfaceImageOf(dlg).fill(Qt::magenta);
             about.EndDialog(IDOK);
         });
         dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
@@ -388,19 +389,19 @@ TEST_F(AppWindows, MinimisedWindowPaintsTheCentredIconOnly) {
         dlg.ShowWindow(SW_MINIMIZE);
         QApplication::processEvents();
         ASSERT_TRUE(dlg.IsIconic());
-        dlg.SurfaceImage().fill(Qt::magenta);
+        kit::qt::SurfaceImageOf(dlg).fill(Qt::magenta);
         dlg.SendMessage(WM_PAINT);
 
         RECT client{};
         dlg.GetClientRect(&client);
         QImage expected(client.right, client.bottom, QImage::Format_RGB32);
-        expected.fill(dlg.GetWidget()->palette().color(QPalette::Window));
+        expected.fill(kit::qt::WidgetOf(dlg)->palette().color(QPalette::Window));
         {
             QPainter painter(&expected);
             painter.drawImage((client.right - 32 + 1) / 2, (client.bottom - 32 + 1) / 2,
                               theApp.LoadIcon(IDR_MAINFRAME)->Image(32));
         }
-        EXPECT_EQ(dlg.SurfaceImage(), expected);
+        EXPECT_EQ(kit::qt::SurfaceImageOf(dlg), expected);
 
         dlg.ShowWindow(SW_RESTORE);
         QTest::qWait(20);

@@ -1,7 +1,8 @@
 #include "kit/win/ddx.h"
 #include "kit/qt/edit_control.h"
 #include "kit/win/resources.h"
-#include "kit/win/testing.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
 
 #include <QApplication>
 #include <QTest>
@@ -71,7 +72,7 @@ protected:
     }
 
     static kit::EditControl* Edit(CDialog& dialog) {
-        return dynamic_cast<kit::EditControl*>(dialog.GetDlgItem(kTextId)->GetWidget());
+        return dynamic_cast<kit::EditControl*>(kit::qt::WidgetOf(*dialog.GetDlgItem(kTextId)));
     }
 
     static void PressEnterIn(CDialog& dialog) { QTest::keyClick(Edit(dialog), Qt::Key_Return); }
@@ -118,10 +119,10 @@ TEST_F(DataExchangeTest, OkRefusesALongerTextUntilItIsCut) {
     int selectionEnd = -1;
     kit::testing::OnNextModal([&](CDialog& running) {
         // Focus is only real in the active window.
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == running.GetWidget(); }))
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == kit::qt::WidgetOf(running); }))
             return running.EndDialog(-2);
         running.GetDlgItem(IDOK)->SetFocus();
-        QTest::keyClick(running.GetDlgItem(IDOK)->GetWidget(), Qt::Key_Space);
+        QTest::keyClick(kit::qt::WidgetOf(*running.GetDlgItem(IDOK)), Qt::Key_Space);
         stayedOpen = kit::testing::RunningModals().size() == 1 && running.IsWindowVisible();
         kit::EditControl* edit = Edit(running);
         focusOnText = QApplication::focusWidget() == edit;

@@ -5,7 +5,7 @@
 // test that leaves a modal loop running fails instead of hanging the suite.
 
 #include "kit/win/dialog.h"
-#include "kit/win/testing.h"
+#include "kit/testing/testing.h"
 #include "kit/win/winmsg.h"
 
 #include <QTimer>

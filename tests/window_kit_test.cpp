@@ -8,7 +8,8 @@
 #include "kit/win/menu.h"
 #include "kit/win/msgbox.h"
 #include "kit/win/resources.h"
-#include "kit/win/testing.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
 #include "kit/win/winapp.h"
 #include "tests/modal_fixture.h"
 
@@ -144,7 +145,7 @@ END_MESSAGE_MAP()
 
 QWidget* Widget(CWnd& window, int id) {
     CWnd* control = window.GetDlgItem(id);
-    return control != nullptr ? control->GetWidget() : nullptr;
+    return control != nullptr ? kit::qt::WidgetOf(*control) : nullptr;
 }
 
 class WindowKit : public ModalFixture {
@@ -278,13 +279,13 @@ TEST_F(WindowKit, DoModalReturnsHowTheDialogEnded) {
         {"OK button", [](CDialog& d) { QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton); }, IDOK},
         {"Escape", [](CDialog& d) { QTest::keyClick(Widget(d, kSecond), Qt::Key_Escape); },
          IDCANCEL},
-        {"close box", [](CDialog& d) { d.GetWidget()->close(); }, IDCANCEL},
-        {"Alt+F4", [](CDialog& d) { QTest::keyClick(d.GetWidget(), Qt::Key_F4, Qt::AltModifier); },
+        {"close box", [](CDialog& d) { kit::qt::WidgetOf(d)->close(); }, IDCANCEL},
+        {"Alt+F4", [](CDialog& d) { QTest::keyClick(kit::qt::WidgetOf(d), Qt::Key_F4, Qt::AltModifier); },
          IDCANCEL},
         {"system menu Close", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); },
          IDCANCEL},
         {"Enter on a static presses the default button",
-         [](CDialog& d) { QTest::keyClick(d.GetWidget(), Qt::Key_Return); }, IDOK},
+         [](CDialog& d) { QTest::keyClick(kit::qt::WidgetOf(d), Qt::Key_Return); }, IDOK},
     };
     for (const Case& c : cases) {
         ProbeDialog dialog;
@@ -336,7 +337,7 @@ TEST_F(WindowKit, OkEndsOnlyWhenTheDataExchangeSucceeds) {
         QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton);
         EXPECT_FALSE(kit::testing::RunningModals().empty());
         // The failed exchange focuses the control it was working on.
-        EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, kThird));
+        EXPECT_EQ(kit::qt::WidgetOf(d)->focusWidget(), Widget(d, kThird));
         probe.failExchange = false;
         QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton);
     });
@@ -349,7 +350,7 @@ TEST_F(WindowKit, InitialFocusGoesToTheFirstTabStopWhenInitSaysSo) {
         ProbeDialog dialog;
         dialog.initResult = initResult;
         Run(dialog, [initResult](CDialog& d) {
-            EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, initResult ? IDOK : kThird))
+            EXPECT_EQ(kit::qt::WidgetOf(d)->focusWidget(), Widget(d, initResult ? IDOK : kThird))
                 << initResult;
             d.EndDialog(kLeftOpen);
         });
@@ -361,15 +362,15 @@ TEST_F(WindowKit, TabWalksTheTabStopsInTemplateOrder) {
     Run(dialog, [](CDialog& d) {
         std::vector<QWidget*> forward;
         for (int i = 0; i < 4; ++i) {
-            QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Tab);
-            forward.push_back(d.GetWidget()->focusWidget());
+            QTest::keyClick(kit::qt::WidgetOf(d)->focusWidget(), Qt::Key_Tab);
+            forward.push_back(kit::qt::WidgetOf(d)->focusWidget());
         }
         EXPECT_EQ(forward, (std::vector<QWidget*>{Widget(d, kSecond), Widget(d, kThird),
                                                   Widget(d, IDOK), Widget(d, kSecond)}));
-        QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, IDOK));
-        QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, kThird));
+        QTest::keyClick(kit::qt::WidgetOf(d)->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(kit::qt::WidgetOf(d)->focusWidget(), Widget(d, IDOK));
+        QTest::keyClick(kit::qt::WidgetOf(d)->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(kit::qt::WidgetOf(d)->focusWidget(), Widget(d, kThird));
         d.EndDialog(kLeftOpen);
     });
 }
@@ -460,8 +461,8 @@ TEST_F(WindowKit, HiddenTemplateAtTheOriginIsCentredOverItsOwner) {
                     EXPECT_LE(std::abs(dy), 1);
                 } else {
                     // At its template position, from the owner's client origin.
-                    const QPoint origin = ownerDialog.GetWidget()->mapToGlobal(QPoint(15, 16));
-                    EXPECT_EQ(d.GetWidget()->pos(), origin);
+                    const QPoint origin = kit::qt::WidgetOf(ownerDialog)->mapToGlobal(QPoint(15, 16));
+                    EXPECT_EQ(kit::qt::WidgetOf(d)->pos(), origin);
                 }
                 d.EndDialog(kLeftOpen);
             });
@@ -562,7 +563,7 @@ TEST_F(WindowKit, PaintComesOnShowAndRestoreButNotFromClientDrawing) {
         QApplication::processEvents();
         EXPECT_EQ(probe.paints, 0) << "client drawing asked for a paint";
         // What the client context drew is on the screen already.
-        EXPECT_EQ(d.GetWidget()->grab().toImage().pixel(5, 5), qRgb(1, 2, 3));
+        EXPECT_EQ(kit::qt::WidgetOf(d)->grab().toImage().pixel(5, 5), qRgb(1, 2, 3));
 
         d.ShowWindow(SW_MINIMIZE);
         QApplication::processEvents();

@@ -3,28 +3,36 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
-#include <stdexcept>
 
 namespace kit {
 namespace {
+
+constexpr const char* kUtf8 = "UTF-8";
+constexpr const char* kCp1251 = "WINDOWS-1251";
 
 // One converter per direction and thread: opening one costs far more than a
 // short conversion.
 class Converter {
 public:
     Converter(const char* to, const char* from)
-        : m_handle(iconv_open(to, from)) {
-        if (m_handle == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+        : m_handle(iconv_open(to, from)) {}
+    ~Converter() {
+        if (IsOpen())
+            iconv_close(m_handle);
     }
-    ~Converter() { iconv_close(m_handle); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
     // Converts all of `text`; on a byte sequence that cannot be converted,
     // appends `replacement` and skips `skip(sequence)` bytes.
+    bool IsOpen() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+
+    // Without a converter nothing past ASCII can be trusted, and every such
+    // byte becomes `replacement`.
     template <typename Skip>
     std::string Convert(std::string_view text, std::string_view replacement, Skip skip) {
+        if (!IsOpen())
+            return AsciiOnly(text, replacement, skip);
         iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
         std::string out;
         out.reserve(text.size() * 2);
@@ -48,6 +56,21 @@ public:
     }
 
 private:
+    template <typename Skip>
+    static std::string AsciiOnly(std::string_view text, std::string_view replacement, Skip skip) {
+        std::string out;
+        while (!text.empty()) {
+            if (static_cast<unsigned char>(text.front()) < 0x80) {
+                out += text.front();
+                text.remove_prefix(1);
+                continue;
+            }
+            out.append(replacement);
+            text.remove_prefix(std::min(text.size(), std::max<std::size_t>(1, skip(text))));
+        }
+        return out;
+    }
+
     iconv_t m_handle;
 };
 
@@ -64,13 +87,24 @@ std::size_t Utf8SequenceLength(std::string_view text) {
 
 } // namespace
 
+bool CodePagesAvailable() {
+    return Converter(kUtf8, kCp1251).IsOpen() && Converter(kCp1251, kUtf8).IsOpen();
+}
+
+std::string CodePageProblem() {
+    if (CodePagesAvailable())
+        return {};
+    return std::string("The system's iconv cannot convert between ") + kCp1251 + " and " + kUtf8 +
+           " (are glibc's gconv modules installed?).";
+}
+
 std::string Utf8FromCp1251(std::string_view text) {
-    thread_local Converter converter("UTF-8", "WINDOWS-1251");
+    thread_local Converter converter(kUtf8, kCp1251);
     return converter.Convert(text, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
 }
 
 std::string Cp1251FromUtf8(std::string_view text) {
-    thread_local Converter converter("WINDOWS-1251", "UTF-8");
+    thread_local Converter converter(kCp1251, kUtf8);
     return converter.Convert(text, "?", Utf8SequenceLength);
 }
 

@@ -9,6 +9,14 @@
 
 namespace kit {
 
+// Whether glibc's iconv has both directions. Without them every conversion
+// gives '?' for each byte past ASCII; the programs ask this once at start and
+// refuse to run with a message that names the missing converter, so that a
+// conversion never has to fail in the middle of the program's work.
+bool CodePagesAvailable();
+// The message for a user when CodePagesAvailable is false; empty otherwise.
+std::string CodePageProblem();
+
 // Every byte decodes; the one byte that Windows-1251 leaves unassigned
 // (0x98) becomes U+FFFD.
 std::string Utf8FromCp1251(std::string_view text);

@@ -6,7 +6,7 @@
 
 namespace kit {
 namespace {
-std::string g_programFolderForTests;
+ProgramFolderSource* g_folderSource = nullptr;
 } // namespace
 
 std::string ExecutablePath() {
@@ -20,18 +20,14 @@ std::string ExecutablePath() {
 }
 
 std::string ProgramFolder() {
-    if (!g_programFolderForTests.empty())
-        return g_programFolderForTests;
+    if (g_folderSource != nullptr)
+        return g_folderSource->Folder();
     const std::string path = ExecutablePath();
     return path.substr(0, path.rfind('/') + 1);
 }
 
-} // namespace kit
-
-namespace kit::testing {
-
-void SetProgramFolder(std::string folder) {
-    g_programFolderForTests = std::move(folder);
+ProgramFolderSource* SetProgramFolderSource(ProgramFolderSource* source) {
+    return std::exchange(g_folderSource, source);
 }
 
-} // namespace kit::testing
+} // namespace kit

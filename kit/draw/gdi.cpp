@@ -295,10 +295,8 @@ BOOL CDC::MoveToEx(int x, int y, POINT* previous) {
 kit::PixelView CDC::Target() {
     if (!m_created)
         return {};
-    if (m_surface != nullptr) {
-        QImage& image = m_surface->SurfaceImage();
-        return kit::SurfaceView(image);
-    }
+    if (m_surface != nullptr)
+        return m_surface->SurfacePixels();
     if (m_bitmap == nullptr || m_bitmap->m_pixels == nullptr)
         return {};
     return m_bitmap->m_pixels->View();

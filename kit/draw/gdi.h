@@ -11,14 +11,11 @@
 // leaves it when destroyed.
 
 #include "kit/base/cstring.h"
-#include "kit/draw/exceptions.h"
 #include "kit/base/wintypes.h"
+#include "kit/draw/exceptions.h"
+#include "kit/draw/surface.h"
 
 #include <cstdint>
-
-namespace kit {
-class Surface;
-}
 
 // Pen styles.
 inline constexpr int PS_SOLID = 0;
@@ -152,14 +149,6 @@ private:
 };
 
 namespace kit {
-
-// What the drawing calls write into: 0xFFRRGGBB pixels.
-struct PixelView {
-    std::uint32_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0; // in pixels
-};
 
 // How a context over a surface gets its drawing to the screen.
 enum class Presentation {

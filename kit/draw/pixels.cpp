@@ -1,6 +1,5 @@
 #include "kit/draw/pixels.h"
 
-#include <QImage>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -111,17 +110,6 @@ PixelView PixelBuffer::ViewForOverwrite() {
 
 std::size_t PooledPixelBytes() {
     return PixelPool::Instance().PooledBytes();
-}
-
-PixelView SurfaceView(QImage& image) {
-    if (image.isNull())
-        return {};
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_RGB32);
-    return PixelView{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
-                     static_cast<int>(image.bytesPerLine() / 4)};
 }
 
 RECT ClipToView(const PixelView& view, const RECT& rect) {

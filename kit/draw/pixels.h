@@ -9,13 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-class QImage;
-
 namespace kit {
-
-// A window's image as pixels; an image of another format is first converted
-// to Format_RGB32.
-PixelView SurfaceView(QImage& image);
 
 constexpr std::uint32_t PixelFromColour(COLORREF colour) {
     return 0xFF000000u | (std::uint32_t{GetRValue(colour)} << 16) |

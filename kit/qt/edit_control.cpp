@@ -1,7 +1,6 @@
 #include "kit/qt/edit_control.h"
 
-#include "kit/base/codepage.h"
-#include "kit/win/winmsg.h"
+#include "kit/qt/convert.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -82,14 +81,14 @@ EditControl::EditControl(DWORD style, QWidget* parent)
 }
 
 void EditControl::SetText(const CString& text) {
-    setPlainText(WithPlainBreaks(QString::fromStdString(Utf8FromCp1251(text.GetString()))));
+    setPlainText(WithPlainBreaks(qt::ToQString(text.GetString())));
 }
 
 CString EditControl::Text() const {
     QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return CString(Cp1251FromUtf8(text.toStdString()));
+    return qt::FromQString(text);
 }
 
 int EditControl::TextLength() const {

@@ -1,7 +1,6 @@
-#include "kit/win/icon.h"
+#include "kit/qt/icon.h"
 
 #include "kit/win/resources.h"
-#include "kit/draw/surface.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -65,32 +64,17 @@ HICON LoadIconResource(UINT id) {
     return loaded.emplace(id, std::make_unique<Icon>(std::move(images))).first->second.get();
 }
 
-BOOL DrawIcon(Surface& surface, int x, int y, HICON icon) {
-    if (icon == nullptr)
-        return FALSE;
-    const int size = GetSystemMetrics(SM_CXICON);
-    const QImage image = icon->Image(size);
+bool DrawIconImage(PixelView target, int x, int y, HICON icon) {
+    if (icon == nullptr || target.bits == nullptr)
+        return false;
+    const QImage image = icon->Image(GetSystemMetrics(SM_CXICON));
     if (image.isNull())
-        return FALSE;
-    {
-        QPainter painter(&surface.SurfaceImage());
-        painter.drawImage(x, y, image);
-    }
-    surface.PresentSurface(x, y, x + size, y + size);
-    return TRUE;
+        return false;
+    QImage pixels(reinterpret_cast<uchar*>(target.bits), target.width, target.height,
+                  static_cast<qsizetype>(target.stride) * 4, QImage::Format_RGB32);
+    QPainter painter(&pixels);
+    painter.drawImage(x, y, image);
+    return true;
 }
 
 } // namespace kit
-
-int GetSystemMetrics(int index) {
-    switch (index) {
-    case SM_CXICON:
-    case SM_CYICON:
-        return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON:
-        return 16;
-    default:
-        return 0;
-    }
-}

@@ -3,8 +3,8 @@
 // A surface with no window behind it: an image that tests, benchmarks and
 // tools draw into through a CClientDC. Presenting only records what was asked.
 
-#include "kit/draw/surface.h"
 #include "kit/base/wintypes.h"
+#include "kit/draw/surface.h"
 
 #include <QImage>
 
@@ -17,7 +17,10 @@ public:
         m_image.fill(0xFF000000u);
     }
 
-    QImage& SurfaceImage() override { return m_image; }
+    PixelView SurfacePixels() override {
+        return PixelView{reinterpret_cast<std::uint32_t*>(m_image.bits()), m_image.width(),
+                         m_image.height(), static_cast<int>(m_image.bytesPerLine() / 4)};
+    }
     void PresentSurface(int left, int top, int right, int bottom) override {
         ++m_presentCount;
         m_lastPresented = RECT{left, top, right, bottom};

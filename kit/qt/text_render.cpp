@@ -1,8 +1,8 @@
 #include "kit/draw/text_cache.h"
 
-#include "kit/base/codepage.h"
 #include "kit/draw/exceptions.h"
 #include "kit/draw/pixels.h"
+#include "kit/qt/convert.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -58,11 +58,6 @@ const SystemFont& Font() {
     qfont.setStyle(QFont::StyleNormal);
     font = new SystemFont{qfont, QFontMetrics(qfont)};
     return *font;
-}
-
-QString ToQString(std::string_view text) {
-    const std::string utf8 = Utf8FromCp1251(text);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 struct Key {
@@ -124,7 +119,7 @@ private:
 
     static Entry Render(const Key& key) {
         const SystemFont& font = Font();
-        const QString text = ToQString(key.text);
+        const QString text = qt::ToQString(key.text);
         Entry entry;
         entry.text = key.text;
         entry.textColour = key.textColour;
@@ -178,7 +173,7 @@ TextCache& Cache() {
 
 SIZE MeasureText(std::string_view text) {
     const SystemFont& font = Font();
-    return SIZE{font.metrics.horizontalAdvance(ToQString(text)), font.metrics.height()};
+    return SIZE{font.metrics.horizontalAdvance(qt::ToQString(text)), font.metrics.height()};
 }
 
 TextPicture RenderText(std::string_view text, COLORREF textColour, COLORREF bkColour,

@@ -4,24 +4,31 @@
 // this header.
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 
 class CWnd;
 
 namespace kit {
+class TopLevelWindow;
+}
 
-// A top-level window: shows its CWnd's surface image and turns what happens
-// to it into messages.
+namespace kit::qt {
+
+class TopLevelWidgetPeer;
+
+// A top-level window: shows its window's client image and turns what
+// happens to it into calls on the window.
 class WindowWidget final : public QWidget {
 public:
     static constexpr QEvent::Type kPaintRequest = static_cast<QEvent::Type>(QEvent::User + 0x100);
 
-    WindowWidget(CWnd& window, QWidget* parent, Qt::WindowFlags flags);
+    WindowWidget(TopLevelWindow& window, QWidget* parent, Qt::WindowFlags flags);
     ~WindowWidget() override;
 
-    CWnd& Window() const { return m_window; }
+    TopLevelWindow& Window() const { return m_window; }
+    // Set by the peer that takes the widget.
+    void SetPeer(TopLevelWidgetPeer* peer) { m_peer = peer; }
 
 protected:
     bool event(QEvent* event) override;
@@ -34,7 +41,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    CWnd& m_window;
+    TopLevelWindow& m_window;
+    TopLevelWidgetPeer* m_peer = nullptr;
     QWindow* m_watchedWindow = nullptr;
 };
 
@@ -49,22 +57,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// The top-level kit window that `widget` belongs to; nullptr for widgets
+// The top-level kit window that `object` belongs to; nullptr for widgets
 // that are not the kit's (menus, message boxes).
 WindowWidget* KitWindowOf(QObject* object);
 
-// The application-wide filter that makes kit windows behave as dialogs: input
-// to a disabled window is dropped, and the dialog keys (Tab, Enter, Escape,
-// F1, Alt+F4, Alt+Space) and the right-click system menu are handled.
-class DialogManager final : public QObject {
-public:
-    static void Install();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool HandleKey(WindowWidget& top, QWidget* target, const QKeyEvent& event);
-};
-
-} // namespace kit
+} // namespace kit::qt

@@ -1,6 +1,6 @@
 #include "kit/win/ddx.h"
 
-#include "kit/qt/edit_control.h"
+#include "kit/win/edit.h"
 #include "kit/win/msgbox.h"
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {

@@ -1,101 +1,55 @@
 #include "kit/win/dialog.h"
 
-#include "kit/base/codepage.h"
-#include "kit/qt/edit_control.h"
-#include "kit/win/icon.h"
+#include "kit/base/scoped_value.h"
+#include "kit/win/template_builder.h"
+#include "kit/win/dialog_manager.h"
+#include "kit/win/peer.h"
 #include "kit/win/resources.h"
-#include "kit/win/testing.h"
+#include "kit/win/seams.h"
 #include "kit/win/winapp.h"
-#include "kit/qt/window_widget.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QFont>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
-#include <QPlainTextEdit>
-#include <QTimer>
 #include <algorithm>
-#include <deque>
 
 namespace {
 
-std::deque<std::function<void(CDialog&)>> g_modalActions;
 std::vector<CDialog*> g_runningModals;
 
-QString FromProgramText(const char* text) {
-    return QString::fromStdString(kit::Utf8FromCp1251(text != nullptr ? text : ""));
-}
-
-// A static without SS_NOPREFIX shows "&x" as an underlined x and "&&" as "&";
-// Qt's labels show what they are given, so the marks are taken out here.
-QString WithoutPrefixMarks(const QString& text) {
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        shown += text[i];
+// A dialog on the stack of running modal loops for as long as it lives.
+class RunningModal {
+public:
+    explicit RunningModal(CDialog& dialog)
+        : m_dialog(dialog) {
+        g_runningModals.push_back(&dialog);
     }
-    return shown;
-}
+    ~RunningModal() {
+        g_runningModals.erase(
+            std::remove(g_runningModals.begin(), g_runningModals.end(), &m_dialog),
+            g_runningModals.end());
+    }
+    RunningModal(const RunningModal&) = delete;
+    RunningModal& operator=(const RunningModal&) = delete;
 
-QFont DialogFont(const kit::DialogFont& font) {
-    QFont result;
-    const QString face = QString::fromLatin1(font.face != nullptr ? font.face : "");
-    // The Windows dialog faces become the desktop's sans-serif face with
-    // Cyrillic letters.
-    static const QStringList windowsFaces = {QStringLiteral("MS Shell Dlg"),
-                                             QStringLiteral("MS Shell Dlg 2"),
-                                             QStringLiteral("Microsoft Sans Serif"),
-                                             QStringLiteral("MS Sans Serif"),
-                                             QStringLiteral("Tahoma"),
-                                             QString()};
-    if (windowsFaces.contains(face, Qt::CaseInsensitive))
-        result.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    else
-        result.setFamilies({face, QStringLiteral("DejaVu Sans")});
-    result.setStyleHint(QFont::SansSerif);
-    // Points at 96 dots per inch, as the base units assume.
-    result.setPixelSize(std::max(1, kit::MulDiv(font.pointSize, 96, 72)));
-    result.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
-    result.setItalic(font.italic);
-    return result;
-}
+private:
+    CDialog& m_dialog;
+};
 
-QRect DialogRect(int pointSize, int x, int y, int cx, int cy) {
-    return QRect(kit::DialogUnitsToPixelsX(x, pointSize), kit::DialogUnitsToPixelsY(y, pointSize),
-                 kit::DialogUnitsToPixelsX(cx, pointSize),
-                 kit::DialogUnitsToPixelsY(cy, pointSize));
-}
-
-bool IsPushButton(const CWnd& control) {
-    return dynamic_cast<kit::PushButton*>(control.GetWidget()) != nullptr;
-}
-
-bool CanTakeFocus(const CWnd& control) {
-    const QWidget* widget = control.GetWidget();
-    return widget != nullptr && !widget->isHidden() && widget->isEnabled() &&
-           (control.GetStyle() & WS_TABSTOP) != 0;
+// The innermost running modal dialog other than `except` that has a window.
+kit::TopLevelWindow* InnermostModal(const CDialog* except) {
+    for (auto modal = g_runningModals.rbegin(); modal != g_runningModals.rend(); ++modal)
+        if (*modal != except && (*modal)->HasWindow())
+            return *modal;
+    return nullptr;
 }
 
 } // namespace
 
-namespace kit::testing {
+namespace kit {
 
-void OnNextModal(std::function<void(CDialog&)> action) {
-    g_modalActions.push_back(std::move(action));
-}
-
-void ClearModalActions() {
-    g_modalActions.clear();
-}
-
-std::vector<CDialog*> RunningModals() {
+const std::vector<CDialog*>& RunningModalDialogs() {
     return g_runningModals;
 }
 
-} // namespace kit::testing
+} // namespace kit
 
 CDataExchange::CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate)
@@ -117,12 +71,8 @@ void CDataExchange::Fail() {
     if (m_bSaveAndValidate && m_pDlgWnd != nullptr) {
         if (CWnd* control = m_pDlgWnd->GetDlgItem(m_idLastControl); control != nullptr) {
             control->SetFocus();
-            if (m_bEditLastControl) {
-                if (auto* edit = dynamic_cast<QPlainTextEdit*>(control->GetWidget()))
-                    edit->selectAll();
-                else if (auto* line = dynamic_cast<QLineEdit*>(control->GetWidget()))
-                    line->selectAll();
-            }
+            if (m_bEditLastControl)
+                static_cast<kit::Control*>(control)->Widget().SelectAllText();
         }
     }
     throw kit::DataExchangeFailed{};
@@ -140,8 +90,8 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 
 CDialog::~CDialog() {
     // A dialog object that goes away while its loop runs takes its window along.
-    if (m_loop != nullptr)
-        m_loop->exit();
+    if (m_inModalLoop && TopPeer() != nullptr)
+        TopPeer()->ExitModalLoop();
     DestroyWindow();
 }
 
@@ -179,13 +129,14 @@ void CDialog::OnCancel() {
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
     m_bEnded = true;
-    if (m_loop != nullptr)
-        m_loop->exit();
+    if (m_inModalLoop && TopPeer() != nullptr)
+        TopPeer()->ExitModalLoop();
 }
 
 int CDialog::GetDefID() const {
-    for (const auto& control : m_controls)
-        if (IsPushButton(*control) && (control->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+    for (const auto& control : Controls())
+        if (control->Widget().IsPushButton() &&
+            (control->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             return control->GetDlgCtrlID();
     return IDOK;
 }
@@ -209,206 +160,80 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case DM_GETDEFID:
         return static_cast<LRESULT>(MAKEWPARAM(static_cast<WORD>(GetDefID()), 0x534B));
     default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+        return TopLevelWindow::DefWindowProc(message, wParam, lParam);
     }
 }
 
-CWnd* CDialog::FirstTabStop() const {
-    for (const auto& control : m_controls)
-        if (CanTakeFocus(*control))
-            return control.get();
-    return nullptr;
-}
-
-void CDialog::NextTabStop(CWnd* from, bool backwards) {
-    std::vector<CWnd*> stops;
-    for (const auto& control : m_controls)
-        if (CanTakeFocus(*control))
-            stops.push_back(control.get());
-    if (stops.empty())
-        return;
-    auto at = std::find(stops.begin(), stops.end(), from);
-    std::size_t next = 0;
-    if (at == stops.end())
-        next = backwards ? stops.size() - 1 : 0;
-    else if (backwards)
-        next = (static_cast<std::size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
-    else
-        next = (static_cast<std::size_t>(at - stops.begin()) + 1) % stops.size();
-    stops[next]->GetWidget()->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-}
-
-CWnd* CDialog::FindOwner() const {
-    CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
-    if (owner == nullptr || owner == this || owner->TopWidget() == nullptr) {
-        for (auto modal = g_runningModals.rbegin();
-             modal != g_runningModals.rend() && owner == nullptr; ++modal)
-            if (*modal != this && (*modal)->TopWidget() != nullptr)
-                owner = *modal;
-    }
-    while (owner != nullptr && owner->TopWidget() == nullptr && owner->GetParent() != nullptr)
-        owner = owner->GetParent();
-    if (owner == this || owner == nullptr || owner->TopWidget() == nullptr)
-        owner = nullptr;
+kit::TopLevelWindow* CDialog::FindOwner() {
+    CWnd* candidate = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
+    if (candidate == nullptr)
+        candidate = InnermostModal(this);
+    kit::TopLevelWindow* owner = candidate != nullptr ? candidate->GetTopLevel() : nullptr;
+    if (owner == this || owner == nullptr || !owner->HasWindow())
+        return nullptr;
     // An owner disabled by a running modal dialog hands the new dialog on to
     // that dialog, so that modal runs nest.
-    if (owner != nullptr && !owner->IsWindowEnabled()) {
-        for (auto modal = g_runningModals.rbegin(); modal != g_runningModals.rend(); ++modal) {
-            if (*modal != this && (*modal)->TopWidget() != nullptr) {
-                owner = *modal;
-                break;
-            }
-        }
-    }
+    if (!owner->IsWindowEnabled())
+        if (kit::TopLevelWindow* modal = InnermostModal(this); modal != nullptr)
+            owner = modal;
     return owner;
 }
 
-bool CDialog::CreateFromTemplate(const kit::DialogResource& resource, CWnd* owner) {
-    Qt::WindowFlags flags = owner != nullptr ? Qt::Dialog : Qt::Window;
-    flags |= Qt::CustomizeWindowHint;
-    if ((resource.style & WS_CAPTION) == WS_CAPTION)
-        flags |= Qt::WindowTitleHint;
-    if ((resource.style & WS_SYSMENU) != 0)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((resource.style & WS_MINIMIZEBOX) != 0 && (resource.style & WS_CAPTION) == WS_CAPTION)
-        flags |= Qt::WindowMinimizeButtonHint;
-    if ((resource.style & WS_MAXIMIZEBOX) != 0 && (resource.style & WS_CAPTION) == WS_CAPTION)
-        flags |= Qt::WindowMaximizeButtonHint;
+namespace {
 
-    auto* widget =
-        new kit::WindowWidget(*this, owner != nullptr ? owner->GetWidget() : nullptr, flags);
-    AttachWidget(widget, resource.style & ~WS_VISIBLE, resource.exStyle);
-    m_parent = owner;
-    widget->setFont(DialogFont(resource.font));
-    widget->setWindowTitle(FromProgramText(resource.caption));
-
-    const int pointSize = resource.font.pointSize;
-    const QRect client = DialogRect(pointSize, resource.x, resource.y, resource.cx, resource.cy);
-    if ((resource.style & WS_THICKFRAME) != 0)
-        widget->resize(client.size());
-    else
-        widget->setFixedSize(client.size());
-    QPoint origin = client.topLeft();
-    if (owner != nullptr && (resource.style & DS_ABSALIGN) == 0)
-        origin = owner->GetWidget()->mapToGlobal(origin);
-    widget->move(origin);
-
-    for (const kit::DialogItem& item : resource.items) {
-        QWidget* control = nullptr;
-        QRect place = DialogRect(pointSize, item.x, item.y, item.cx, item.cy);
-        const QString text = FromProgramText(item.text);
-        switch (item.kind) {
-        case kit::ControlClass::Button: {
-            auto* button = new kit::PushButton(text, widget, *this, item.id);
-            button->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-            control = button;
-            break;
-        }
-        case kit::ControlClass::Static: {
-            auto* label = new QLabel(widget);
-            label->setTextFormat(Qt::PlainText);
-            if ((item.style & SS_TYPEMASK) == SS_ICON) {
-                // An icon static takes the size of its icon.
-                HICON icon = kit::LoadIconResource(item.imageId);
-                const int size = GetSystemMetrics(SM_CXICON);
-                if (icon != nullptr)
-                    label->setPixmap(QPixmap::fromImage(icon->Image(size)));
-                place.setSize(QSize(size, size));
-            } else {
-                label->setText((item.style & SS_NOPREFIX) != 0 ? text : WithoutPrefixMarks(text));
-                label->setWordWrap(true);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            }
-            label->setFocusPolicy(Qt::NoFocus);
-            control = label;
-            break;
-        }
-        case kit::ControlClass::Edit: {
-            auto* edit = new kit::EditControl(item.style, widget);
-            edit->SetText(CString(item.text));
-            control = edit;
-            break;
-        }
-        }
-        control->setGeometry(place);
-        if (dynamic_cast<QLabel*>(control) == nullptr)
-            control->setFocusPolicy((item.style & WS_TABSTOP) != 0 ? Qt::StrongFocus
-                                                                   : Qt::ClickFocus);
-        control->setEnabled((item.style & WS_DISABLED) == 0);
-        control->setVisible((item.style & WS_VISIBLE) != 0);
-        AddControl(control, item.id, item.style);
+// The owner stays disabled while the dialog runs. Windows enables the owner
+// before the dialog goes, so that the owner is activated in its place.
+class DisabledOwner {
+public:
+    explicit DisabledOwner(CWnd* owner)
+        : m_owner(owner != nullptr && owner->IsWindowEnabled() ? owner : nullptr) {
+        if (m_owner != nullptr)
+            m_owner->EnableWindow(FALSE);
     }
-
-    const QPoint placed = widget->pos();
-    CWnd* first = FirstTabStop();
-    if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) != 0 &&
-        TopWidget() != nullptr) {
-        if (CWnd* focus = FirstTabStop(); focus != nullptr)
-            focus->GetWidget()->setFocus(Qt::TabFocusReason);
+    ~DisabledOwner() {
+        if (m_owner != nullptr)
+            m_owner->EnableWindow(TRUE);
     }
-    if (TopWidget() == nullptr)
-        return false;
+    DisabledOwner(const DisabledOwner&) = delete;
+    DisabledOwner& operator=(const DisabledOwner&) = delete;
 
-    // A dialog that is hidden at first and sits at 0, 0 is centred over its
-    // owner, unless its initial step has moved or shown it.
-    const bool hiddenAtOrigin =
-        (resource.style & WS_VISIBLE) == 0 && resource.x == 0 && resource.y == 0;
-    if ((resource.style & DS_CENTER) != 0 ||
-        (hiddenAtOrigin && !widget->isVisible() && widget->pos() == placed)) {
-        CenterWindow(owner);
-        m_centredByKit = true;
-    }
-    return true;
-}
+private:
+    CWnd* m_owner;
+};
+
+} // namespace
 
 INT_PTR CDialog::DoModal() {
     const kit::DialogResource* resource = kit::FindDialogResource(m_nIDTemplate);
-    if (resource == nullptr || TopWidget() != nullptr)
+    if (resource == nullptr || HasWindow())
         return -1;
 
-    CWnd* owner = FindOwner();
-    const bool disableOwner = owner != nullptr && owner->IsWindowEnabled();
-    if (disableOwner)
-        owner->EnableWindow(FALSE);
-
+    kit::TopLevelWindow* owner = FindOwner();
     m_nModalResult = -1;
     m_bEnded = false;
-    g_runningModals.push_back(this);
-    if (CreateFromTemplate(*resource, owner) && !m_bEnded) {
-        QWidget* widget = TopWidget();
-        widget->show();
-        widget->raise();
-        widget->activateWindow();
-        if (!g_modalActions.empty()) {
-            auto action = std::move(g_modalActions.front());
-            g_modalActions.pop_front();
-            QTimer::singleShot(0, widget, [this, action = std::move(action)] {
-                // Lets the window system's answer to the show (activation,
-                // the first expose) arrive before the test acts.
-                QCoreApplication::processEvents();
-                action(*this);
-            });
+    {
+        DisabledOwner disabled(owner);
+        RunningModal running(*this);
+        if (kit::TemplateBuilder::Build(*this, *resource, owner) && !m_bEnded) {
+            TopPeer()->Show(SW_SHOW);
+            TopPeer()->Stack(true);
+            TopPeer()->Activate();
+            if (kit::ModalObserver* observer = kit::CurrentModalObserver(); observer != nullptr)
+                observer->ModalStarted(*this);
+            if (!m_bEnded && TopPeer() != nullptr) {
+                kit::ScopedValue inLoop(m_inModalLoop, true);
+                TopPeer()->RunModalLoop();
+            }
         }
-        QEventLoop loop;
-        m_loop = &loop;
-        if (!m_bEnded)
-            loop.exec();
-        m_loop = nullptr;
     }
-    g_runningModals.erase(std::remove(g_runningModals.begin(), g_runningModals.end(), this),
-                          g_runningModals.end());
 
-    // Windows enables the owner before the dialog goes, so that the owner is
-    // activated in its place.
-    if (disableOwner)
-        owner->EnableWindow(TRUE);
-    if (TopWidget() != nullptr) {
+    if (HasWindow()) {
         RECT covered{};
         GetWindowRect(&covered);
-        const bool wasVisible = TopWidget()->isVisible();
-        TopWidget()->hide();
-        if (owner != nullptr && owner->TopWidget() != nullptr) {
-            owner->TopWidget()->activateWindow();
+        const bool wasVisible = IsWindowVisible() != FALSE;
+        ShowWindow(SW_HIDE);
+        if (owner != nullptr && owner->HasWindow()) {
+            owner->TopPeer()->Activate();
             RECT below{};
             owner->GetWindowRect(&below);
             // A compositing desktop would not ask the owner to paint what the

@@ -5,16 +5,19 @@
 // it, Escape and the close box come as IDCANCEL, Enter presses the focused
 // or the default push button, Tab walks the tab stops in template order.
 
-#include "kit/win/wnd.h"
+#include "kit/win/top_window.h"
 
-#include <stdexcept>
+#include <vector>
 
 class CDialog;
-class QEventLoop;
 
 namespace kit {
 struct DialogResource;
-}
+class TemplateBuilder;
+
+// The dialogs whose modal loops are running, outermost first.
+const std::vector<CDialog*>& RunningModalDialogs();
+} // namespace kit
 
 // What DoDataExchange works with: the dialog, the direction, and the control
 // that the last exchange prepared, which gets the focus when a check fails.
@@ -40,7 +43,7 @@ namespace kit {
 struct DataExchangeFailed {};
 } // namespace kit
 
-class CDialog : public CWnd {
+class CDialog : public kit::TopLevelWindow {
 public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
@@ -73,17 +76,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend class kit::DialogManager;
+    friend class kit::TemplateBuilder;
 
     LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
-    bool CreateFromTemplate(const kit::DialogResource& resource, CWnd* owner);
-    CWnd* FindOwner() const;
-    void NextTabStop(CWnd* from, bool backwards);
-    CWnd* FirstTabStop() const;
+    kit::TopLevelWindow* FindOwner();
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
     int m_nModalResult = -1;
     bool m_bEnded = false;
-    QEventLoop* m_loop = nullptr;
+    bool m_inModalLoop = false;
 };

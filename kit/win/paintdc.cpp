@@ -1,11 +1,9 @@
 #include "kit/win/paintdc.h"
 
 #include "kit/win/icon.h"
-#include "kit/win/wnd.h"
+#include "kit/win/top_window.h"
 
-#include <QPainter>
-
-CPaintDC::CPaintDC(CWnd* pWnd)
+CPaintDC::CPaintDC(kit::TopLevelWindow* pWnd)
     : CDC(pWnd, kit::Presentation::ByOwner)
     , m_window(pWnd) {
     m_window->BeginPaint();
@@ -20,12 +18,5 @@ CPaintDC::~CPaintDC() {
 }
 
 BOOL CPaintDC::DrawIcon(int x, int y, HICON hIcon) {
-    if (hIcon == nullptr)
-        return FALSE;
-    const QImage image = hIcon->Image(GetSystemMetrics(SM_CXICON));
-    if (image.isNull())
-        return FALSE;
-    QPainter painter(&m_window->SurfaceImage());
-    painter.drawImage(x, y, image);
-    return TRUE;
+    return kit::DrawIconImage(m_window->SurfacePixels(), x, y, hIcon) ? TRUE : FALSE;
 }

@@ -51,3 +51,16 @@ BOOL AfxLoadString(UINT nID, CString& text) {
     text = resource != nullptr ? CString(resource->text) : CString();
     return text.IsEmpty() ? FALSE : TRUE;
 }
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    default:
+        return 0;
+    }
+}

@@ -1,15 +1,6 @@
 #include "kit/win/winapp.h"
 
 #include "kit/win/icon.h"
-#include "kit/base/module_path.h"
-#include "kit/win/msgbox.h"
-#include "kit/win/wnd.h"
-
-#include <QApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
-#include <cstdio>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -42,23 +33,6 @@ std::string HelpFilePath(const std::string& executablePath) {
     return executablePath.substr(0, extension) + ".HLP";
 }
 
-int RunApplication(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) {
-        std::fputs("The program has no application object.\n", stderr);
-        return 1;
-    }
-    app->SetModulePath(ExecutablePath());
-    QApplication::setApplicationName(QString::fromUtf8(app->m_pszExeName));
-    // No message loop of the kit's own when InitInstance says there is
-    // nothing to run: the main dialog's modal loop was the program's loop.
-    if (!app->InitInstance())
-        return app->ExitInstance();
-    return app->Run();
-}
-
 } // namespace kit
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
@@ -79,11 +53,6 @@ BOOL CWinApp::InitInstance() {
     return TRUE;
 }
 
-int CWinApp::Run() {
-    QApplication::exec();
-    return ExitInstance();
-}
-
 int CWinApp::ExitInstance() {
     return 0;
 }
@@ -101,19 +70,6 @@ void CWinApp::SetModulePath(const std::string& executablePath) {
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
     return kit::LoadIconResource(nIDResource);
-}
-
-void CWinApp::OnHelp() {
-    const QString path = QString::fromUtf8(m_pszHelpFilePath != nullptr ? m_pszHelpFilePath : "");
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            kit::ShowMessageBox(QStringLiteral("The help file %1 could not be opened.").arg(path),
-                                MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    kit::ShowMessageBox(QStringLiteral("Help is not available: the help file %1 is missing.")
-                            .arg(path.isEmpty() ? QStringLiteral("(none)") : path),
-                        MB_OK | MB_ICONEXCLAMATION);
 }
 
 CWinApp* AfxGetApp() {

@@ -14,6 +14,7 @@
 #include "kit/testing/testing.h"
 #include "render/palette.h"
 #include "tests/modal_fixture.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +48,13 @@ QImage Picture(CWnd& window) {
     return kit::qt::WidgetOf(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Waits until the screen shows the board, whose cast cell is black; false
+// when it does not within five seconds.
+bool ShowsTheBoard(CWnd& window) {
+    return QTest::qWaitFor([&] { return Picture(window).pixel(5, 5) == Pixel(render::kBlack); },
+                           5000);
+}
+
 QRect FrameOf(CWnd& window) {
     RECT rect{};
     window.GetWindowRect(&rect);
@@ -64,8 +72,10 @@ protected:
     // dialog's loop once the window is up and painted.
     void RunProgram(std::function<void(CCastDlg&)> body) {
         kit::testing::OnNextModal([body = std::move(body)](CDialog& dialog) {
-            QTest::qWait(20);
-            body(dynamic_cast<CCastDlg&>(dialog));
+            auto& dlg = dynamic_cast<CCastDlg&>(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(kit::qt::WidgetOf(dlg)));
+            EXPECT_TRUE(ShowsTheBoard(dlg)) << "the first paint did not come";
+            body(dlg);
         });
         EXPECT_FALSE(theApp.InitInstance());
         EXPECT_EQ(theApp.m_pMainWnd, nullptr);
@@ -177,7 +187,8 @@ TEST_F(AppWindows, AWholeCastEndsWithTheHexagramHighlighted) {
     RunProgram([](CCastDlg& dlg) {
         const int faces[kTossCount] = {3, 3, 3, 2, 2, 2, 3, 2, 2, 3, 3, 2, 2, 3, 2, 3, 3, 3};
         const HexagramInfo& cast = g_hexagrams[53];
-        const QPoint cellCorner(80 * cast.nColumn + 3, 80 * cast.nRow + 3);
+        const RECT cell = render::HexagramCell(cast);
+        const QPoint cellCorner(cell.left + 3, cell.top + 3);
 
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
         ASSERT_TRUE(kit::testing::FireTimer(dlg, kSpinTimerId));
@@ -200,9 +211,8 @@ TEST_F(AppWindows, AWholeCastEndsWithTheHexagramHighlighted) {
 
         const QImage picture = Picture(dlg);
         EXPECT_EQ(picture.pixel(cellCorner), Pixel(render::kHighlightColour));
-        const HexagramInfo& neighbour = g_hexagrams[52];
-        EXPECT_EQ(picture.pixel(80 * neighbour.nColumn + 3, 80 * neighbour.nRow + 3),
-                  Pixel(render::kBlack));
+        const RECT neighbour = render::HexagramCell(g_hexagrams[52]);
+        EXPECT_EQ(picture.pixel(neighbour.left + 3, neighbour.top + 3), Pixel(render::kBlack));
         // A further press changes nothing.
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
         EXPECT_FALSE(dlg.IsTimerSet(kSpinTimerId));
@@ -337,7 +347,7 @@ TEST_F(AppWindows, ClosingTheAboutBoxRepaintsTheBoardBehindIt) {
             about.EndDialog(IDOK);
         });
         dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-        QTest::qWait(20);
+        ShowsTheBoard(dlg);
         EXPECT_EQ(Picture(dlg).pixel(5, 5), Pixel(render::kBlack))
             << "the board was not drawn again";
         dlg.EndDialog(kLeftOpen);
@@ -404,7 +414,7 @@ TEST_F(AppWindows, MinimisedWindowPaintsTheCentredIconOnly) {
         EXPECT_EQ(kit::qt::SurfaceImageOf(dlg), expected);
 
         dlg.ShowWindow(SW_RESTORE);
-        QTest::qWait(20);
+        ShowsTheBoard(dlg);
         EXPECT_EQ(Picture(dlg).pixel(5, 5), Pixel(render::kBlack)) << "no board after restoring";
         dlg.EndDialog(kLeftOpen);
     });

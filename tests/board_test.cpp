@@ -378,8 +378,9 @@ TEST_F(PaintedBoard, TossRecordIsCentredInItsBand) {
 TEST_F(PaintedBoard, LongestNameIsCentredInsideItsCell) {
     Redraw(Cast({}), kWithoutDisc);
     const HexagramInfo& longest = g_hexagrams[61]; // "Т'УНГ ЖЕН"
-    const LONG left = 80 * longest.nColumn;
-    const LONG top = 80 * longest.nRow;
+    const RECT cell = HexagramCell(longest);
+    const LONG left = cell.left;
+    const LONG top = cell.top;
     const RECT nameRect{left + 1, top + 56, left + 79, top + 80};
     ExpectCentredText(nameRect, longest.pszName);
     const RECT ink = InkBox(nameRect, kBlack);

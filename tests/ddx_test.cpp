@@ -3,6 +3,7 @@
 #include "kit/win/resources.h"
 #include "kit/qt/peers.h"
 #include "kit/testing/testing.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QTest>
@@ -92,7 +93,7 @@ TEST_F(DataExchangeTest, LoadingFillsTheControlAndSetsItsTypingLimit) {
         running.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(shown.Str(), "ab\r\nc");
+    EXPECT_EQ(shown, CString("ab\r\nc"));
     EXPECT_EQ(limit, 5);
     EXPECT_TRUE(boxes.empty());
 }
@@ -107,7 +108,7 @@ TEST_F(DataExchangeTest, OkSavesWhatTheUserTyped) {
         PressEnterIn(running);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.m_strText.Str(), "ab\r\nc");
+    EXPECT_EQ(dialog.m_strText, CString("ab\r\nc"));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -137,7 +138,7 @@ TEST_F(DataExchangeTest, OkRefusesALongerTextUntilItIsCut) {
     EXPECT_TRUE(focusOnText);
     EXPECT_EQ(selectionStart, 0);
     EXPECT_EQ(selectionEnd, 6);
-    EXPECT_EQ(dialog.m_strText.Str(), "abcde");
+    EXPECT_EQ(dialog.m_strText, CString("abcde"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Please enter no more than 5 characters.");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
@@ -163,7 +164,7 @@ TEST_F(DataExchangeTest, AMissingControlIsReportedAndExchangesNothing) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CNotSupportedException().GetErrorMessage());
-    EXPECT_EQ(dialog.m_strText.Str(), "kept");
+    EXPECT_EQ(dialog.m_strText, CString("kept"));
 }
 
 } // namespace

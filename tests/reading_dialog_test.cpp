@@ -13,6 +13,7 @@
 #include "kit/win/winapp.h"
 #include "temp_folder.h"
 #include "tests/modal_fixture.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -72,9 +73,7 @@ private:
     int m_opens = 0;
 };
 
-std::string Utf8(const CString& text) {
-    return kit::Utf8FromCp1251(text.View());
-}
+using support::Utf8;
 
 int KingWenOf(const LineValues& lines) {
     int position = 0;

@@ -12,6 +12,7 @@
 #include "kit/testing/testing.h"
 #include "kit/win/winapp.h"
 #include "tests/modal_fixture.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -539,7 +540,13 @@ TEST_F(WindowKit, RealTimerDeliversTicks) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return probe.log.size() >= 3; }, 5000));
         d.KillTimer(2);
         const std::size_t ticks = probe.log.size();
-        QTest::qWait(50);
+        // Another timer of the same period ticking three times shows that the
+        // loop ran long enough for the killed one to have ticked.
+        int others = 0;
+        QTimer other;
+        other.callOnTimeout([&others] { ++others; });
+        other.start(5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return others >= 3; }, 5000));
         EXPECT_EQ(probe.log.size(), ticks) << "ticks after KillTimer";
         EXPECT_EQ(probe.log.front(), "timer 2");
         d.EndDialog(kLeftOpen);
@@ -552,7 +559,7 @@ TEST_F(WindowKit, PaintComesOnShowAndRestoreButNotFromClientDrawing) {
         auto& probe = static_cast<ProbeDialog&>(d);
         EXPECT_TRUE(QTest::qWaitFor([&] { return probe.paints > 0; }, 5000))
             << "no paint on first show";
-        QTest::qWait(20);
+        EXPECT_TRUE(support::DrainEvents());
         EXPECT_EQ(probe.paints, 1) << "more than one paint for the first show";
 
         probe.paints = 0;

@@ -1,6 +1,7 @@
 // The production message box: the toolkit's, modal over its owner.
 
 #include "kit/qt/peers.h"
+#include "kit/win/scoped_disable.h"
 #include "kit/win/seams.h"
 #include "kit/win/wnd.h"
 
@@ -48,25 +49,6 @@ QMessageBox::Icon IconOf(UINT type) {
     }
 }
 
-// The owner takes no input while the box is up.
-class DisabledWhileShown {
-public:
-    explicit DisabledWhileShown(CWnd* owner)
-        : m_owner(owner != nullptr && owner->IsWindowEnabled() ? owner : nullptr) {
-        if (m_owner != nullptr)
-            m_owner->EnableWindow(FALSE);
-    }
-    ~DisabledWhileShown() {
-        if (m_owner != nullptr)
-            m_owner->EnableWindow(TRUE);
-    }
-    DisabledWhileShown(const DisabledWhileShown&) = delete;
-    DisabledWhileShown& operator=(const DisabledWhileShown&) = delete;
-
-private:
-    CWnd* m_owner;
-};
-
 class ToolkitBox final : public MessageBoxPresenter {
 public:
     int Present(const MessageBoxRequest& request) override {
@@ -81,7 +63,7 @@ public:
         if (buttons.size() == 1)
             box.setEscapeButton(buttons.front().button);
         {
-            DisabledWhileShown disabled(request.owner);
+            ScopedDisable disabled(request.owner);
             box.exec();
         }
         const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());

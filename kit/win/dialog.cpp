@@ -5,6 +5,7 @@
 #include "kit/win/dialog_manager.h"
 #include "kit/win/peer.h"
 #include "kit/win/resources.h"
+#include "kit/win/scoped_disable.h"
 #include "kit/win/seams.h"
 #include "kit/win/winapp.h"
 
@@ -179,30 +180,6 @@ kit::TopLevelWindow* CDialog::FindOwner() {
     return owner;
 }
 
-namespace {
-
-// The owner stays disabled while the dialog runs. Windows enables the owner
-// before the dialog goes, so that the owner is activated in its place.
-class DisabledOwner {
-public:
-    explicit DisabledOwner(CWnd* owner)
-        : m_owner(owner != nullptr && owner->IsWindowEnabled() ? owner : nullptr) {
-        if (m_owner != nullptr)
-            m_owner->EnableWindow(FALSE);
-    }
-    ~DisabledOwner() {
-        if (m_owner != nullptr)
-            m_owner->EnableWindow(TRUE);
-    }
-    DisabledOwner(const DisabledOwner&) = delete;
-    DisabledOwner& operator=(const DisabledOwner&) = delete;
-
-private:
-    CWnd* m_owner;
-};
-
-} // namespace
-
 INT_PTR CDialog::DoModal() {
     const kit::DialogResource* resource = kit::FindDialogResource(m_nIDTemplate);
     if (resource == nullptr || HasWindow())
@@ -212,7 +189,9 @@ INT_PTR CDialog::DoModal() {
     m_nModalResult = -1;
     m_bEnded = false;
     {
-        DisabledOwner disabled(owner);
+        // Windows enables the owner before the dialog goes, so that the owner
+        // is activated in its place: the guard goes before the window does.
+        kit::ScopedDisable disabled(owner);
         RunningModal running(*this);
         if (kit::TemplateBuilder::Build(*this, *resource, owner) && !m_bEnded) {
             TopPeer()->Show(SW_SHOW);

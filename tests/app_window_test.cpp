@@ -8,10 +8,10 @@
 #include "core/board_size.h"
 #include "core/tables.h"
 #include "kit/qt/icon.h"
-#include "kit/win/menu.h"
-#include "kit/win/resources.h"
 #include "kit/qt/peers.h"
 #include "kit/testing/testing.h"
+#include "kit/win/menu.h"
+#include "kit/win/resources.h"
 #include "render/palette.h"
 #include "tests/modal_fixture.h"
 #include "tests/support.h"
@@ -128,7 +128,8 @@ TEST_F(AppWindows, ButtonsStandInAColumnRightOfTheBoardInTabOrder) {
         EXPECT_GT(cases[0].place.left(), g_boardSize.cx) << "the buttons stand right of the board";
         // Tab goes round the three in template order.
         for (int round = 0; round < 4; ++round) {
-            EXPECT_EQ(kit::qt::WidgetOf(dlg)->focusWidget(), Widget(dlg, cases[round % 3].id)) << round;
+            EXPECT_EQ(kit::qt::WidgetOf(dlg)->focusWidget(), Widget(dlg, cases[round % 3].id))
+                << round;
             QTest::keyClick(kit::qt::WidgetOf(dlg)->focusWidget(), Qt::Key_Tab);
         }
         dlg.EndDialog(kLeftOpen);

@@ -1,8 +1,8 @@
-#include "kit/win/ddx.h"
 #include "kit/qt/edit_control.h"
-#include "kit/win/resources.h"
 #include "kit/qt/peers.h"
 #include "kit/testing/testing.h"
+#include "kit/win/ddx.h"
+#include "kit/win/resources.h"
 #include "tests/support.h"
 
 #include <QApplication>
@@ -120,7 +120,8 @@ TEST_F(DataExchangeTest, OkRefusesALongerTextUntilItIsCut) {
     int selectionEnd = -1;
     kit::testing::OnNextModal([&](CDialog& running) {
         // Focus is only real in the active window.
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == kit::qt::WidgetOf(running); }))
+        if (!QTest::qWaitFor(
+                [&] { return QApplication::activeWindow() == kit::qt::WidgetOf(running); }))
             return running.EndDialog(-2);
         running.GetDlgItem(IDOK)->SetFocus();
         QTest::keyClick(kit::qt::WidgetOf(*running.GetDlgItem(IDOK)), Qt::Key_Space);

@@ -4,8 +4,8 @@
 // test fires them, message boxes are recorded and answered with OK, and a
 // test that leaves a modal loop running fails instead of hanging the suite.
 
-#include "kit/win/dialog.h"
 #include "kit/testing/testing.h"
+#include "kit/win/dialog.h"
 #include "kit/win/winmsg.h"
 
 #include <QTimer>

@@ -6,8 +6,8 @@
 #include "core/tables.h"
 #include "interp/interpretation_dialog.h"
 #include "kit/base/codepage.h"
-#include "kit/qt/edit_control.h"
 #include "kit/base/module_path.h"
+#include "kit/qt/edit_control.h"
 #include "kit/qt/peers.h"
 #include "kit/testing/testing.h"
 #include "kit/win/winapp.h"
@@ -129,7 +129,8 @@ void Click(CWnd& dialog, int id) {
 }
 
 kit::EditControl* TextBox(CDialog& dialog) {
-    return dynamic_cast<kit::EditControl*>(kit::qt::WidgetOf(*dialog.GetDlgItem(CExtInter::kTextControl)));
+    return dynamic_cast<kit::EditControl*>(
+        kit::qt::WidgetOf(*dialog.GetDlgItem(CExtInter::kTextControl)));
 }
 
 class ReadingTest : public ModalFixture {
@@ -307,7 +308,8 @@ TEST_F(ReadingTest, OpensCentredOverTheDisabledBoardWithTheFocusOnOk) {
             EXPECT_EQ(text.height(), client.height());
             // Dialog units follow the 11-point font, so the captions fit.
             for (const int id : {IDOK, IDCANCEL}) {
-                const auto* button = static_cast<QPushButton*>(kit::qt::WidgetOf(*dialog.GetDlgItem(id)));
+                const auto* button =
+                    static_cast<QPushButton*>(kit::qt::WidgetOf(*dialog.GetDlgItem(id)));
                 EXPECT_GT(button->x(), text.right());
                 EXPECT_GE(button->width(),
                           button->fontMetrics().horizontalAdvance(button->text()) + 8);

@@ -2,14 +2,14 @@
 // dialog keys, timers, painting and the system menu, on small templates of
 // the test's own.
 
-#include "kit/win/dialog.h"
 #include "kit/draw/exceptions.h"
 #include "kit/draw/gdi.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
+#include "kit/win/dialog.h"
 #include "kit/win/menu.h"
 #include "kit/win/msgbox.h"
 #include "kit/win/resources.h"
-#include "kit/qt/peers.h"
-#include "kit/testing/testing.h"
 #include "kit/win/winapp.h"
 #include "tests/modal_fixture.h"
 #include "tests/support.h"
@@ -281,7 +281,8 @@ TEST_F(WindowKit, DoModalReturnsHowTheDialogEnded) {
         {"Escape", [](CDialog& d) { QTest::keyClick(Widget(d, kSecond), Qt::Key_Escape); },
          IDCANCEL},
         {"close box", [](CDialog& d) { kit::qt::WidgetOf(d)->close(); }, IDCANCEL},
-        {"Alt+F4", [](CDialog& d) { QTest::keyClick(kit::qt::WidgetOf(d), Qt::Key_F4, Qt::AltModifier); },
+        {"Alt+F4",
+         [](CDialog& d) { QTest::keyClick(kit::qt::WidgetOf(d), Qt::Key_F4, Qt::AltModifier); },
          IDCANCEL},
         {"system menu Close", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); },
          IDCANCEL},
@@ -462,7 +463,8 @@ TEST_F(WindowKit, HiddenTemplateAtTheOriginIsCentredOverItsOwner) {
                     EXPECT_LE(std::abs(dy), 1);
                 } else {
                     // At its template position, from the owner's client origin.
-                    const QPoint origin = kit::qt::WidgetOf(ownerDialog)->mapToGlobal(QPoint(15, 16));
+                    const QPoint origin =
+                        kit::qt::WidgetOf(ownerDialog)->mapToGlobal(QPoint(15, 16));
                     EXPECT_EQ(kit::qt::WidgetOf(d)->pos(), origin);
                 }
                 d.EndDialog(kLeftOpen);

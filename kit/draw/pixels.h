@@ -3,8 +3,8 @@
 // Inside the drawing layer: bitmap storage and the raster primitives that the
 // drawing calls reduce to. Everything here is clipped by the caller.
 
-#include "kit/draw/gdi.h"
 #include "kit/base/wintypes.h"
+#include "kit/draw/gdi.h"
 
 #include <cstdint>
 #include <memory>

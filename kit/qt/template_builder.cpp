@@ -135,8 +135,8 @@ bool TemplateBuilder::Build(CDialog& dialog, const DialogResource& resource,
     QWidget* ownerWidget = owner != nullptr ? qt::WidgetOf(*owner) : nullptr;
     // The owner's widget is the toolkit parent only so that the dialog stays
     // above it; the dialog's peer owns the widget (see TopLevelWidgetPeer).
-    auto* widget = new qt::WindowWidget(dialog, ownerWidget,
-                                        WindowFlagsOf(resource.style, owner != nullptr));
+    auto* widget =
+        new qt::WindowWidget(dialog, ownerWidget, WindowFlagsOf(resource.style, owner != nullptr));
     const DWORD style = resource.style & ~WS_VISIBLE;
     dialog.AttachTopLevel(std::make_unique<qt::TopLevelWidgetPeer>(widget, style), owner, style);
     widget->setFont(FontOf(resource.font));

@@ -1,7 +1,6 @@
-#include "kit/draw/text_cache.h"
-
 #include "kit/draw/exceptions.h"
 #include "kit/draw/pixels.h"
+#include "kit/draw/text_cache.h"
 #include "kit/qt/convert.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // DDX_ moves a value one way or the other, DDV_ checks it on the way out.
 
 #include "kit/base/cstring.h"
-#include "kit/win/dialog.h"
 #include "kit/draw/exceptions.h"
+#include "kit/win/dialog.h"
 
 // An operation the kit does not offer, such as an exchange with a control
 // that the dialog does not have.

@@ -1,12 +1,12 @@
 #include "kit/win/dialog.h"
 
 #include "kit/base/scoped_value.h"
-#include "kit/win/template_builder.h"
 #include "kit/win/dialog_manager.h"
 #include "kit/win/peer.h"
 #include "kit/win/resources.h"
 #include "kit/win/scoped_disable.h"
 #include "kit/win/seams.h"
+#include "kit/win/template_builder.h"
 #include "kit/win/winapp.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "kit/win/dialog_manager.h"
 
-#include "kit/win/edit.h"
 #include "kit/win/dialog.h"
+#include "kit/win/edit.h"
 #include "kit/win/peer.h"
 
 #include <algorithm>

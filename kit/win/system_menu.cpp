@@ -47,8 +47,8 @@ void SystemMenu::Reset() {
 void SystemMenu::Update(const WindowState& state) {
     for (const StandardItem& item : kStandardItems)
         if (item.text != nullptr)
-            m_menu.EnableMenuItem(item.id, MF_BYCOMMAND |
-                                               (Available(item.id, state) ? MF_ENABLED : MF_GRAYED));
+            m_menu.EnableMenuItem(
+                item.id, MF_BYCOMMAND | (Available(item.id, state) ? MF_ENABLED : MF_GRAYED));
 }
 
 } // namespace kit

@@ -61,8 +61,7 @@ LRESULT CWnd::Default() {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (LRESULT result = 0;
-        HasWindow() && m_peer->HandleMessage(message, wParam, lParam, result))
+    if (LRESULT result = 0; HasWindow() && m_peer->HandleMessage(message, wParam, lParam, result))
         return result;
     switch (message) {
     case WM_CLOSE:

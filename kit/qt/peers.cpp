@@ -270,7 +270,7 @@ QWidget* WidgetOf(const CWnd& window) {
     return nullptr;
 }
 
-CWnd* ControlOf(const TopLevelWindow& window, const QWidget* widget) {
+Control* ControlOf(const TopLevelWindow& window, const QWidget* widget) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
         for (const auto& control : window.Controls())
             if (WidgetOf(*control) == widget)

@@ -17,6 +17,7 @@ class QEventLoop;
 class QLabel;
 
 namespace kit {
+class Control;
 class EditControl;
 class TopLevelWindow;
 } // namespace kit
@@ -138,7 +139,7 @@ private:
 // The widget behind a window, for the kit and for tests; nullptr for none.
 QWidget* WidgetOf(const CWnd& window);
 // The control of `window` that `widget` is, or lies inside; nullptr for none.
-CWnd* ControlOf(const TopLevelWindow& window, const QWidget* widget);
+Control* ControlOf(const TopLevelWindow& window, const QWidget* widget);
 // A top-level window's client image.
 QImage& SurfaceImageOf(TopLevelWindow& window);
 

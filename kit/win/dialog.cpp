@@ -70,10 +70,10 @@ CWnd* CDataExchange::PrepareEditCtrl(int nIDC) {
 
 void CDataExchange::Fail() {
     if (m_bSaveAndValidate && m_pDlgWnd != nullptr) {
-        if (CWnd* control = m_pDlgWnd->GetDlgItem(m_idLastControl); control != nullptr) {
+        if (kit::Control* control = m_pDlgWnd->GetDlgItem(m_idLastControl); control != nullptr) {
             control->SetFocus();
             if (m_bEditLastControl)
-                static_cast<kit::Control*>(control)->Widget().SelectAllText();
+                control->Widget().SelectAllText();
         }
     }
     throw kit::DataExchangeFailed{};

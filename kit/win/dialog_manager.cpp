@@ -47,7 +47,8 @@ void DialogManager::NextTabStop(const TopLevelWindow& window, CWnd* from, bool b
                                           : WindowPeer::FocusReason::Tab);
 }
 
-bool DialogManager::HandleKey(TopLevelWindow& window, CWnd* control, const DialogKeyPress& press) {
+bool DialogManager::HandleKey(TopLevelWindow& window, Control* control,
+                              const DialogKeyPress& press) {
     switch (press.key) {
     case DialogKey::F4:
         if (press.alt && !press.ctrl) {
@@ -93,12 +94,11 @@ bool DialogManager::HandleKey(TopLevelWindow& window, CWnd* control, const Dialo
             (press.ctrl || (control != nullptr && (control->GetStyle() & ES_WANTRETURN) != 0)))
             return false; // Ctrl+Enter, or ES_WANTRETURN: a line break in the text
         int id = 0;
-        auto* focused = dynamic_cast<Control*>(control);
-        if (focused != nullptr && focused->Widget().IsPushButton()) {
-            id = focused->GetDlgCtrlID();
+        if (control != nullptr && control->Widget().IsPushButton()) {
+            id = control->GetDlgCtrlID();
         } else {
             id = dialog->GetDefID();
-            if (auto* button = dynamic_cast<Control*>(dialog->GetDlgItem(id));
+            if (Control* button = dialog->GetDlgItem(id);
                 button != nullptr && !button->Widget().TakesInput())
                 return true;
         }

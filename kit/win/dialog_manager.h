@@ -30,7 +30,7 @@ class DialogManager {
 public:
     // True when the key was the window's; `control` is the control that has
     // the focus, nullptr for none.
-    static bool HandleKey(TopLevelWindow& window, CWnd* control, const DialogKeyPress& press);
+    static bool HandleKey(TopLevelWindow& window, Control* control, const DialogKeyPress& press);
 
     // The first control that can take the focus by Tab; nullptr for none.
     static CWnd* FirstTabStop(const TopLevelWindow& window);

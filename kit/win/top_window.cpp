@@ -43,7 +43,7 @@ BOOL TopLevelWindow::DestroyWindow() {
     return TRUE;
 }
 
-CWnd* TopLevelWindow::GetDlgItem(int nID) const {
+Control* TopLevelWindow::GetDlgItem(int nID) const {
     for (const auto& control : m_controls)
         if (control->GetDlgCtrlID() == nID)
             return control.get();

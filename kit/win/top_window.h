@@ -31,7 +31,7 @@ public:
     ~TopLevelWindow() override;
 
     BOOL DestroyWindow() override;
-    CWnd* GetDlgItem(int nID) const override;
+    Control* GetDlgItem(int nID) const override;
     TopLevelWindow* GetTopLevel() override { return this; }
 
     void CenterWindow(CWnd* pAlternateOwner = nullptr);

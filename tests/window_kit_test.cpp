@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -511,6 +512,28 @@ TEST_F(WindowKit, ModalRunsDisableTheirOwnerAndNest) {
         outerProbe.paints = 0;
         QApplication::processEvents();
         EXPECT_EQ(outerProbe.paints, 1) << "no repaint after the dialog over the owner closed";
+        outerDialog.EndDialog(2);
+    });
+    EXPECT_EQ(result, 2);
+}
+
+// A failure that is not the kit's own leaves DoModal as an exception; what
+// the run had changed is put back on the way out.
+class FailingDialog : public CDialog {
+public:
+    FailingDialog()
+        : CDialog(kCentredDialog) {}
+    BOOL OnInitDialog() override { throw std::runtime_error("init failed"); }
+};
+
+TEST_F(WindowKit, AnExceptionOutOfAModalRunEnablesTheOwnerAgain) {
+    ProbeDialog outer;
+    const INT_PTR result = Run(outer, [](CDialog& outerDialog) {
+        FailingDialog failing;
+        EXPECT_THROW(failing.DoModal(), std::runtime_error);
+        EXPECT_TRUE(outerDialog.IsWindowEnabled()) << "the owner stayed disabled";
+        EXPECT_EQ(kit::testing::RunningModals(), std::vector<CDialog*>{&outerDialog})
+            << "the failed dialog is still listed as running";
         outerDialog.EndDialog(2);
     });
     EXPECT_EQ(result, 2);

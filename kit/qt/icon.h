@@ -22,7 +22,6 @@ public:
     QImage Image(int size) const;
     // Every image, for the window system to choose from.
     QIcon ToQIcon() const;
-    bool IsEmpty() const { return m_images.empty(); }
 
 private:
     std::vector<QImage> m_images;

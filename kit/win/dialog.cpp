@@ -184,6 +184,9 @@ INT_PTR CDialog::DoModal() {
     const kit::DialogResource* resource = kit::FindDialogResource(m_nIDTemplate);
     if (resource == nullptr || HasWindow())
         return -1;
+    // What an earlier window left when its owner's widget took it along.
+    if (TopPeer() != nullptr)
+        DestroyWindow();
 
     kit::TopLevelWindow* owner = FindOwner();
     m_nModalResult = -1;

@@ -26,9 +26,13 @@ Control& TopLevelWindow::AddControl(std::unique_ptr<ControlPeer> peer, int id, D
     return *m_controls.back();
 }
 
+// A widget that its toolkit parent already took along still leaves the
+// window's controls, timers and peer to clear, so that the window can be
+// made again.
 BOOL TopLevelWindow::DestroyWindow() {
-    if (m_top == nullptr || !HasWindow())
+    if (m_top == nullptr)
         return FALSE;
+    const bool hadWidget = HasWindow();
     for (const auto& [id, timer] : m_timers)
         timer.source->Stop(*this, timer.token);
     m_timers.clear();
@@ -40,19 +44,12 @@ BOOL TopLevelWindow::DestroyWindow() {
     DetachPeer();
     m_updatePending = false;
     m_paintPosted = false;
-    return TRUE;
+    return hadWidget ? TRUE : FALSE;
 }
 
 Control* TopLevelWindow::GetDlgItem(int nID) const {
     for (const auto& control : m_controls)
         if (control->GetDlgCtrlID() == nID)
-            return control.get();
-    return nullptr;
-}
-
-CWnd* TopLevelWindow::FindControl(const WindowPeer* peer) const {
-    for (const auto& control : m_controls)
-        if (control->Peer() == peer)
             return control.get();
     return nullptr;
 }

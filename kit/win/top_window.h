@@ -61,8 +61,6 @@ public:
     void BeginPaint();
     void EndPaint() {}
 
-    // The control that `peer` is; nullptr for none.
-    CWnd* FindControl(const WindowPeer* peer) const;
     // The controls in template order.
     const std::vector<std::unique_ptr<Control>>& Controls() const { return m_controls; }
     TopLevelPeer* TopPeer() const { return m_top; }

@@ -539,6 +539,27 @@ TEST_F(WindowKit, AnExceptionOutOfAModalRunEnablesTheOwnerAgain) {
     EXPECT_EQ(result, 2);
 }
 
+// The owner's widget takes an owned dialog's widget along when it goes; the
+// dialog notices, ends when told, and can be run again whole.
+TEST_F(WindowKit, AnOwnedDialogOutlivesItsOwnersWidget) {
+    ProbeDialog outer;
+    ProbeDialog inner(kCentredDialog);
+    Run(outer, [&](CDialog& outerDialog) {
+        kit::testing::OnNextModal([&](CDialog& innerDialog) {
+            ASSERT_EQ(innerDialog.GetParent(), &outerDialog);
+            outerDialog.DestroyWindow();
+            EXPECT_FALSE(innerDialog.HasWindow()) << "the owned widget is still there";
+            innerDialog.EndDialog(5);
+        });
+        EXPECT_EQ(inner.DoModal(), 5);
+    });
+    kit::testing::OnNextModal([](CDialog& again) {
+        EXPECT_EQ(again.Controls().size(), std::size(kItems)) << "the old controls stayed";
+        again.EndDialog(6);
+    });
+    EXPECT_EQ(inner.DoModal(), 6);
+}
+
 TEST_F(WindowKit, TimersTickUntilKilled) {
     ProbeDialog dialog;
     Run(dialog, [](CDialog& d) {

@@ -239,11 +239,11 @@ UINT TopLevelWidgetPeer::RunPopupMenu(const CMenu& menu, int x, int y) {
 void TopLevelWidgetPeer::RunModalLoop() {
     QEventLoop loop;
     m_loop = &loop;
-    QPointer<QWidget> alive(m_widget);
+    const std::weak_ptr<int> alive = m_lifetime;
     loop.exec();
-    // The peer goes with its widget when the dialog object is destroyed
-    // inside the loop; nothing of it may be touched then.
-    if (alive != nullptr)
+    // The window destroyed inside the loop took the peer along; nothing of
+    // it may be touched then.
+    if (!alive.expired())
         m_loop = nullptr;
 }
 

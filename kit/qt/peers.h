@@ -134,6 +134,8 @@ private:
     QImage m_surface;
     Frame m_frame;
     QEventLoop* m_loop = nullptr;
+    // Expires when the peer goes, for a loop that outlives it on the stack.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 // The widget behind a window, for the kit and for tests; nullptr for none.

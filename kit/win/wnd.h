@@ -3,8 +3,9 @@
 // A window: what a top-level window and a control have in common. Everything
 // that happens to it reaches the program as a message through the window's
 // message map; what no entry takes gets the default handling of
-// DefWindowProc. A control is a plain CWnd over a control's peer; a top-level
-// window is a kit::TopLevelWindow (kit/win/top_window.h), which dialogs are.
+// DefWindowProc. A control is a kit::Control (below); a top-level window is a
+// kit::TopLevelWindow (kit/win/top_window.h), which dialogs are. Either
+// reaches its widget only through its peer (kit/win/peer.h).
 
 #include "kit/base/cstring.h"
 #include "kit/win/cmdtarget.h"

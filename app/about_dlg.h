@@ -2,7 +2,7 @@
 
 // The About box: the program's icon, name and version, and the maker's notice.
 
-#include "kit/dialog.h"
+#include "kit/win/dialog.h"
 
 class CAboutDlg : public CDialog {
 public:

@@ -2,7 +2,7 @@
 
 // The application object: runs the main dialog, and the process ends with it.
 
-#include "kit/winapp.h"
+#include "kit/win/winapp.h"
 
 class CCastApp : public CWinApp {
 public:

@@ -5,10 +5,10 @@
 #include "core/tables.h"
 #include "interp/interpretation_dialog.h"
 #include "interp/reading.h"
-#include "kit/menu.h"
-#include "kit/paintdc.h"
-#include "kit/resources.h"
-#include "kit/winapp.h"
+#include "kit/win/menu.h"
+#include "kit/win/paintdc.h"
+#include "kit/win/resources.h"
+#include "kit/win/winapp.h"
 #include "render/board.h"
 
 BEGIN_MESSAGE_MAP(CCastDlg, CDialog)

@@ -5,7 +5,7 @@
 // and redraws go to.
 
 #include "core/cast.h"
-#include "kit/dialog.h"
+#include "kit/win/dialog.h"
 
 class CCastDlg : public CDialog, public CastHost {
 public:

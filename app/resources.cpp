@@ -1,11 +1,11 @@
 // The program's resources: dialog templates 102 (the main window), 100 (the
 // About box) and 129 (the reading), the string table and icon 128.
 
-#include "kit/resources.h"
+#include "kit/win/resources.h"
 
 #include "app/resource.h"
 #include "interp/interpretation_dialog.h"
-#include "kit/edit_control.h"
+#include "kit/win/edit.h"
 
 namespace {
 

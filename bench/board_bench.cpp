@@ -3,7 +3,7 @@
 
 #include "core/board_size.h"
 #include "core/cast.h"
-#include "kit/image_surface.h"
+#include "kit/qt/image_surface.h"
 #include "render/board.h"
 #include "tests/cast_fixtures.h"
 #include "tests/process_usage.h"
@@ -58,7 +58,7 @@ void RedrawWithDisc(benchmark::State& state) {
     for (auto _ : state) {
         cast.OnTimer(host);
         render::RedrawBoard(window, cast, kWithDisc);
-        benchmark::DoNotOptimize(window.SurfaceImage().constBits());
+        benchmark::DoNotOptimize(window.Image().constBits());
     }
 }
 
@@ -68,7 +68,7 @@ void RedrawWithoutDisc(benchmark::State& state) {
     const CastState cast = FinishedCast();
     for (auto _ : state) {
         render::RedrawBoard(window, cast, kWithoutDisc);
-        benchmark::DoNotOptimize(window.SurfaceImage().constBits());
+        benchmark::DoNotOptimize(window.Image().constBits());
     }
 }
 

@@ -1,8 +1,8 @@
 // The edit control with a reading of the longest kind: setting it, reading it
 // back, and a keystroke, which counts the whole text against the limit.
 
-#include "kit/codepage.h"
-#include "kit/edit_control.h"
+#include "kit/base/codepage.h"
+#include "kit/qt/edit_control.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 // before it, whatever the file holds.
 
 #include "interp/read_section.h"
-#include "kit/stdiofile.h"
+#include "kit/base/stdiofile.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "interp/cast_report.h"
 
 #include "core/cp1251_literal.h"
-#include "kit/codepage.h"
+#include "kit/base/codepage.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include "core/cast_lines.h"
 #include "core/tables.h"
 #include "interp/reading.h"
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "interp/interpretation_dialog.h"
 
-#include "kit/ddx.h"
+#include "kit/win/ddx.h"
 
 BEGIN_MESSAGE_MAP(CExtInter, CDialog)
 END_MESSAGE_MAP()

@@ -3,8 +3,8 @@
 // The "Interpretation" dialog: the reading of a cast in a wrapped,
 // scrollable text box, with OK and Cancel beside it.
 
-#include "kit/cstring.h"
-#include "kit/dialog.h"
+#include "kit/base/cstring.h"
+#include "kit/win/dialog.h"
 
 class CExtInter : public CDialog {
 public:

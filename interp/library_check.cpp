@@ -2,9 +2,9 @@
 
 #include "interp/read_section.h"
 #include "interp/reading.h"
-#include "kit/codepage.h"
-#include "kit/stdiofile.h"
-#include "kit/textscan.h"
+#include "kit/base/codepage.h"
+#include "kit/base/stdiofile.h"
+#include "kit/base/textscan.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "interp/read_section.h"
 
-#include "kit/codepage.h"
-#include "kit/module_path.h"
-#include "kit/stdiofile.h"
-#include "kit/textscan.h"
+#include "kit/base/codepage.h"
+#include "kit/base/module_path.h"
+#include "kit/base/stdiofile.h"
+#include "kit/base/textscan.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 // dissolved, an empty line becomes a paragraph break (CR LF CR LF), and the
 // heading is upper-cased or wrapped in LaTeX or HTML markup as asked.
 
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
 
 #include <cstddef>
 #include <cstdint>

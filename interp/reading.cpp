@@ -1,6 +1,6 @@
 #include "interp/reading.h"
 
-#include "kit/module_path.h"
+#include "kit/base/module_path.h"
 
 namespace interp {
 

@@ -6,7 +6,7 @@
 // the same functions.
 
 #include "interp/read_section.h"
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
 
 #include <cstdint>
 #include <span>

@@ -9,8 +9,9 @@
 #include "interp/read_section.h"
 #include "interp/reading.h"
 #include "interp/terminal_output.h"
-#include "kit/module_path.h"
-#include "kit/stdiofile.h"
+#include "kit/base/codepage.h"
+#include "kit/base/module_path.h"
+#include "kit/base/stdiofile.h"
 
 #include <algorithm>
 #include <clocale>

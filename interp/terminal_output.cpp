@@ -1,6 +1,6 @@
 #include "interp/terminal_output.h"
 
-#include "kit/codepage.h"
+#include "kit/base/codepage.h"
 
 #include <cerrno>
 #include <langinfo.h>

@@ -5,7 +5,7 @@
 // LF line ends, wrapped to a width where one is asked for, and is written
 // with every failure told apart from success.
 
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
 
 #include <string>
 #include <string_view>

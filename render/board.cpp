@@ -44,8 +44,7 @@ void PaintBoard(CDC& dc, const CastState& cast, bool withDisc) {
     dc.FillSolidRect(&kLeftBand, kHeaderColour);
     const bool highlight = !withDisc && IsHexagram(cast.m_nHexagram);
     if (highlight) {
-        const HexagramInfo& castHexagram = g_hexagrams[cast.m_nHexagram];
-        const RECT cell = CellRect(castHexagram.nColumn, castHexagram.nRow);
+        const RECT cell = HexagramCell(g_hexagrams[cast.m_nHexagram]);
         dc.FillSolidRect(&cell, kHighlightColour);
     }
     dc.SetTextColor(kTextColour);
@@ -74,7 +73,7 @@ void PaintBoard(CDC& dc, const CastState& cast, bool withDisc) {
     for (int i = 0; i < static_cast<int>(kHexagramCount); ++i) {
         const HexagramInfo& hexagram = g_hexagrams[i];
         dc.SetBkColor(highlight && i == cast.m_nHexagram ? kHighlightColour : kBlack);
-        const POINT anchor = HexagramAnchor(hexagram.nColumn, hexagram.nRow);
+        const POINT anchor = HexagramAnchor(hexagram);
         DrawHexagram(dc, anchor.x, anchor.y, hexagram);
     }
 

@@ -5,9 +5,9 @@
 // kept between calls.
 
 #include "core/cast.h"
-#include "kit/cstring.h"
-#include "kit/gdi.h"
-#include "kit/surface.h"
+#include "kit/base/cstring.h"
+#include "kit/draw/gdi.h"
+#include "kit/draw/surface.h"
 
 namespace render {
 

@@ -1,6 +1,6 @@
 #include "render/glyphs.h"
 
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
 #include "render/palette.h"
 
 namespace render {

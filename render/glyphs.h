@@ -4,7 +4,7 @@
 // is anchored at (x, y): x the figure's centre, y the row of its bottom line.
 
 #include "core/tables.h"
-#include "kit/gdi.h"
+#include "kit/draw/gdi.h"
 
 namespace render {
 

@@ -3,7 +3,8 @@
 // The board's colours and where things stand on it. Board pixels: origin at
 // the top-left corner, y downward; rectangles exclude right and bottom.
 
-#include "kit/wintypes.h"
+#include "core/tables.h"
+#include "kit/base/wintypes.h"
 
 namespace render {
 
@@ -27,12 +28,20 @@ constexpr RECT CellRect(int column, int row) {
                 kCellSize * row + kCellSize};
 }
 
+// The cell a hexagram stands in.
+constexpr RECT HexagramCell(const HexagramInfo& hexagram) {
+    return CellRect(hexagram.nColumn, hexagram.nRow);
+}
+
 // A glyph's anchor: x is its centre, y the row of its bottom line.
 constexpr POINT TrigramAnchor(int column, int row) {
     return POINT{kCellSize * column + 40, kCellSize * row + 40};
 }
 constexpr POINT HexagramAnchor(int column, int row) {
     return POINT{kCellSize * column + 40, kCellSize * row + 55};
+}
+constexpr POINT HexagramAnchor(const HexagramInfo& hexagram) {
+    return HexagramAnchor(hexagram.nColumn, hexagram.nRow);
 }
 
 // The toss record's text, one pixel inside the band under the grid.

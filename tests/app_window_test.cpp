@@ -7,12 +7,14 @@
 #include "app/resource.h"
 #include "core/board_size.h"
 #include "core/tables.h"
-#include "kit/icon.h"
-#include "kit/menu.h"
-#include "kit/resources.h"
-#include "kit/testing.h"
+#include "kit/qt/icon.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
+#include "kit/win/menu.h"
+#include "kit/win/resources.h"
 #include "render/palette.h"
 #include "tests/modal_fixture.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,12 +40,19 @@ QRgb Pixel(COLORREF colour) {
 
 QWidget* Widget(CWnd& window, int id) {
     CWnd* control = window.GetDlgItem(id);
-    return control != nullptr ? control->GetWidget() : nullptr;
+    return control != nullptr ? kit::qt::WidgetOf(*control) : nullptr;
 }
 
 // What the window shows, as the screen would get it.
 QImage Picture(CWnd& window) {
-    return window.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return kit::qt::WidgetOf(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Waits until the screen shows the board, whose cast cell is black; false
+// when it does not within five seconds.
+bool ShowsTheBoard(CWnd& window) {
+    return QTest::qWaitFor([&] { return Picture(window).pixel(5, 5) == Pixel(render::kBlack); },
+                           5000);
 }
 
 QRect FrameOf(CWnd& window) {
@@ -63,8 +72,10 @@ protected:
     // dialog's loop once the window is up and painted.
     void RunProgram(std::function<void(CCastDlg&)> body) {
         kit::testing::OnNextModal([body = std::move(body)](CDialog& dialog) {
-            QTest::qWait(20);
-            body(dynamic_cast<CCastDlg&>(dialog));
+            auto& dlg = dynamic_cast<CCastDlg&>(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(kit::qt::WidgetOf(dlg)));
+            EXPECT_TRUE(ShowsTheBoard(dlg)) << "the first paint did not come";
+            body(dlg);
         });
         EXPECT_FALSE(theApp.InitInstance());
         EXPECT_EQ(theApp.m_pMainWnd, nullptr);
@@ -83,7 +94,7 @@ void Toss(CCastDlg& dlg, int face) {
 
 TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndOuterSize) {
     RunProgram([](CCastDlg& dlg) {
-        QWidget* window = dlg.GetWidget();
+        QWidget* window = kit::qt::WidgetOf(dlg);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavel..."));
         EXPECT_EQ(FrameOf(dlg), QRect(0, 0, 850, 780));
         EXPECT_FALSE(window->windowIcon().isNull());
@@ -117,8 +128,9 @@ TEST_F(AppWindows, ButtonsStandInAColumnRightOfTheBoardInTabOrder) {
         EXPECT_GT(cases[0].place.left(), g_boardSize.cx) << "the buttons stand right of the board";
         // Tab goes round the three in template order.
         for (int round = 0; round < 4; ++round) {
-            EXPECT_EQ(dlg.GetWidget()->focusWidget(), Widget(dlg, cases[round % 3].id)) << round;
-            QTest::keyClick(dlg.GetWidget()->focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(kit::qt::WidgetOf(dlg)->focusWidget(), Widget(dlg, cases[round % 3].id))
+                << round;
+            QTest::keyClick(kit::qt::WidgetOf(dlg)->focusWidget(), Qt::Key_Tab);
         }
         dlg.EndDialog(kLeftOpen);
     });
@@ -129,13 +141,13 @@ TEST_F(AppWindows, EveryWayOfClosingEndsTheProgram) {
         const char* name;
         std::function<void(CCastDlg&)> close;
     };
-    auto focused = [](CCastDlg& dlg) { return dlg.GetWidget()->focusWidget(); };
+    auto focused = [](CCastDlg& dlg) { return kit::qt::WidgetOf(dlg)->focusWidget(); };
     const Case cases[] = {
         {"Enter at start", [&](CCastDlg& d) { QTest::keyClick(focused(d), Qt::Key_Return); }},
         {"Space at start", [&](CCastDlg& d) { QTest::keyClick(focused(d), Qt::Key_Space); }},
         {"Exit", [](CCastDlg& d) { QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton); }},
         {"Escape", [&](CCastDlg& d) { QTest::keyClick(focused(d), Qt::Key_Escape); }},
-        {"close box", [](CCastDlg& d) { d.GetWidget()->close(); }},
+        {"close box", [](CCastDlg& d) { kit::qt::WidgetOf(d)->close(); }},
         {"Alt+F4", [&](CCastDlg& d) { QTest::keyClick(focused(d), Qt::Key_F4, Qt::AltModifier); }},
         {"system menu Close", [](CCastDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }},
         {"Escape during a spin",
@@ -148,7 +160,7 @@ TEST_F(AppWindows, EveryWayOfClosingEndsTheProgram) {
         bool ran = false;
         RunProgram([&](CCastDlg& dlg) {
             ran = true;
-            EXPECT_EQ(dlg.GetWidget()->focusWidget(), Widget(dlg, IDOK))
+            EXPECT_EQ(kit::qt::WidgetOf(dlg)->focusWidget(), Widget(dlg, IDOK))
                 << c.name << ": focus is not on Exit";
             c.close(dlg);
         });
@@ -176,7 +188,8 @@ TEST_F(AppWindows, AWholeCastEndsWithTheHexagramHighlighted) {
     RunProgram([](CCastDlg& dlg) {
         const int faces[kTossCount] = {3, 3, 3, 2, 2, 2, 3, 2, 2, 3, 3, 2, 2, 3, 2, 3, 3, 3};
         const HexagramInfo& cast = g_hexagrams[53];
-        const QPoint cellCorner(80 * cast.nColumn + 3, 80 * cast.nRow + 3);
+        const RECT cell = render::HexagramCell(cast);
+        const QPoint cellCorner(cell.left + 3, cell.top + 3);
 
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
         ASSERT_TRUE(kit::testing::FireTimer(dlg, kSpinTimerId));
@@ -199,9 +212,8 @@ TEST_F(AppWindows, AWholeCastEndsWithTheHexagramHighlighted) {
 
         const QImage picture = Picture(dlg);
         EXPECT_EQ(picture.pixel(cellCorner), Pixel(render::kHighlightColour));
-        const HexagramInfo& neighbour = g_hexagrams[52];
-        EXPECT_EQ(picture.pixel(80 * neighbour.nColumn + 3, 80 * neighbour.nRow + 3),
-                  Pixel(render::kBlack));
+        const RECT neighbour = render::HexagramCell(g_hexagrams[52]);
+        EXPECT_EQ(picture.pixel(neighbour.left + 3, neighbour.top + 3), Pixel(render::kBlack));
         // A further press changes nothing.
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
         EXPECT_FALSE(dlg.IsTimerSet(kSpinTimerId));
@@ -249,7 +261,7 @@ TEST_F(AppWindows, SystemCommandsOfTheAboutRangeOpenTheAboutBox) {
                 EXPECT_EQ(Picture(dlg).pixel(360, 375), Pixel(render::kDiscColour));
                 // The main window takes no clicks meanwhile.
                 QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
-                QTest::keyClick(about.GetWidget()->focusWidget(), Qt::Key_Escape);
+                QTest::keyClick(kit::qt::WidgetOf(about)->focusWidget(), Qt::Key_Escape);
             });
             dlg.SendMessage(WM_SYSCOMMAND, id, 0);
             EXPECT_TRUE(opened) << std::hex << id;
@@ -295,7 +307,7 @@ TEST_F(AppWindows, SystemMenuEndsWithTheAboutItem) {
             popup->setActiveAction(popup->actions().back());
             QTest::keyClick(popup, Qt::Key_Return);
         });
-        QTest::mouseClick(dlg.GetWidget(), Qt::RightButton, {}, QPoint(400, 400));
+        QTest::mouseClick(kit::qt::WidgetOf(dlg), Qt::RightButton, {}, QPoint(400, 400));
         EXPECT_TRUE(opened);
         dlg.EndDialog(kLeftOpen);
     });
@@ -304,7 +316,7 @@ TEST_F(AppWindows, SystemMenuEndsWithTheAboutItem) {
 TEST_F(AppWindows, AboutBoxShowsTheIconNameAndNotice) {
     RunProgram([](CCastDlg& dlg) {
         kit::testing::OnNextModal([](CDialog& about) {
-            QWidget* box = about.GetWidget();
+            QWidget* box = kit::qt::WidgetOf(about);
             EXPECT_EQ(box->windowTitle(), QStringLiteral("About Tavel"));
             EXPECT_EQ(box->focusWidget(), Widget(about, IDOK));
             const QList<QLabel*> labels = box->findChildren<QLabel*>();
@@ -332,11 +344,11 @@ TEST_F(AppWindows, AboutBoxShowsTheIconNameAndNotice) {
 TEST_F(AppWindows, ClosingTheAboutBoxRepaintsTheBoardBehindIt) {
     RunProgram([](CCastDlg& dlg) {
         kit::testing::OnNextModal([&dlg](CDialog& about) {
-            dlg.SurfaceImage().fill(Qt::magenta);
+            kit::qt::SurfaceImageOf(dlg).fill(Qt::magenta);
             about.EndDialog(IDOK);
         });
         dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-        QTest::qWait(20);
+        ShowsTheBoard(dlg);
         EXPECT_EQ(Picture(dlg).pixel(5, 5), Pixel(render::kBlack))
             << "the board was not drawn again";
         dlg.EndDialog(kLeftOpen);
@@ -388,22 +400,22 @@ TEST_F(AppWindows, MinimisedWindowPaintsTheCentredIconOnly) {
         dlg.ShowWindow(SW_MINIMIZE);
         QApplication::processEvents();
         ASSERT_TRUE(dlg.IsIconic());
-        dlg.SurfaceImage().fill(Qt::magenta);
+        kit::qt::SurfaceImageOf(dlg).fill(Qt::magenta);
         dlg.SendMessage(WM_PAINT);
 
         RECT client{};
         dlg.GetClientRect(&client);
         QImage expected(client.right, client.bottom, QImage::Format_RGB32);
-        expected.fill(dlg.GetWidget()->palette().color(QPalette::Window));
+        expected.fill(kit::qt::WidgetOf(dlg)->palette().color(QPalette::Window));
         {
             QPainter painter(&expected);
             painter.drawImage((client.right - 32 + 1) / 2, (client.bottom - 32 + 1) / 2,
                               theApp.LoadIcon(IDR_MAINFRAME)->Image(32));
         }
-        EXPECT_EQ(dlg.SurfaceImage(), expected);
+        EXPECT_EQ(kit::qt::SurfaceImageOf(dlg), expected);
 
         dlg.ShowWindow(SW_RESTORE);
-        QTest::qWait(20);
+        ShowsTheBoard(dlg);
         EXPECT_EQ(Picture(dlg).pixel(5, 5), Pixel(render::kBlack)) << "no board after restoring";
         dlg.EndDialog(kLeftOpen);
     });

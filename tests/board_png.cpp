@@ -3,7 +3,7 @@
 
 #include "core/board_size.h"
 #include "core/cast.h"
-#include "kit/image_surface.h"
+#include "kit/qt/image_surface.h"
 #include "render/board.h"
 #include "tests/cast_fixtures.h"
 

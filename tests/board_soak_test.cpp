@@ -4,10 +4,10 @@
 
 #include "core/board_size.h"
 #include "core/cast.h"
-#include "kit/gdi.h"
-#include "kit/image_surface.h"
-#include "kit/pixels.h"
-#include "kit/text_cache.h"
+#include "kit/draw/gdi.h"
+#include "kit/draw/pixels.h"
+#include "kit/draw/text_cache.h"
+#include "kit/qt/image_surface.h"
 #include "render/board.h"
 #include "tests/cast_fixtures.h"
 

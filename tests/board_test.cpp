@@ -3,8 +3,8 @@
 #include "core/board_size.h"
 #include "core/cast.h"
 #include "core/tables.h"
-#include "kit/gdi.h"
-#include "kit/image_surface.h"
+#include "kit/draw/gdi.h"
+#include "kit/qt/image_surface.h"
 #include "render/board.h"
 #include "render/glyphs.h"
 #include "render/palette.h"
@@ -378,8 +378,9 @@ TEST_F(PaintedBoard, TossRecordIsCentredInItsBand) {
 TEST_F(PaintedBoard, LongestNameIsCentredInsideItsCell) {
     Redraw(Cast({}), kWithoutDisc);
     const HexagramInfo& longest = g_hexagrams[61]; // "Т'УНГ ЖЕН"
-    const LONG left = 80 * longest.nColumn;
-    const LONG top = 80 * longest.nRow;
+    const RECT cell = HexagramCell(longest);
+    const LONG left = cell.left;
+    const LONG top = cell.top;
     const RECT nameRect{left + 1, top + 56, left + 79, top + 80};
     ExpectCentredText(nameRect, longest.pszName);
     const RECT ink = InkBox(nameRect, kBlack);

@@ -1,4 +1,4 @@
-#include "kit/codepage.h"
+#include "kit/base/codepage.h"
 
 #include <gtest/gtest.h>
 #include <string>

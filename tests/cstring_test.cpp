@@ -1,4 +1,5 @@
-#include "kit/cstring.h"
+#include "kit/base/cstring.h"
+#include "tests/support.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -151,6 +152,13 @@ TEST(CString, MidClampsToTheText) {
     EXPECT_EQ(text.Mid(-2, 3).Str(), "abc");
     EXPECT_EQ(text.Mid(2, 100).Str(), "cdef");
     EXPECT_EQ(text.Left(0).Str(), "");
+}
+
+// A failing assertion on two texts shows them as text, not as bytes.
+TEST(CStringPrinting, ShowsWindows1251AsReadableText) {
+    EXPECT_EQ(testing::PrintToString(support::Cp1251("Ёлка, \"ель\"\r\n")),
+              "\"Ёлка, \\\"ель\\\"\\r\\n\"");
+    EXPECT_EQ(testing::PrintToString(CString("\x01")), "\"\\x01\"");
 }
 
 } // namespace

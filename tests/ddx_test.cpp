@@ -1,7 +1,9 @@
-#include "kit/ddx.h"
-#include "kit/edit_control.h"
-#include "kit/resources.h"
-#include "kit/testing.h"
+#include "kit/qt/edit_control.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
+#include "kit/win/ddx.h"
+#include "kit/win/resources.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QTest>
@@ -71,7 +73,7 @@ protected:
     }
 
     static kit::EditControl* Edit(CDialog& dialog) {
-        return dynamic_cast<kit::EditControl*>(dialog.GetDlgItem(kTextId)->GetWidget());
+        return dynamic_cast<kit::EditControl*>(kit::qt::WidgetOf(*dialog.GetDlgItem(kTextId)));
     }
 
     static void PressEnterIn(CDialog& dialog) { QTest::keyClick(Edit(dialog), Qt::Key_Return); }
@@ -91,7 +93,7 @@ TEST_F(DataExchangeTest, LoadingFillsTheControlAndSetsItsTypingLimit) {
         running.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(shown.Str(), "ab\r\nc");
+    EXPECT_EQ(shown, CString("ab\r\nc"));
     EXPECT_EQ(limit, 5);
     EXPECT_TRUE(boxes.empty());
 }
@@ -106,7 +108,7 @@ TEST_F(DataExchangeTest, OkSavesWhatTheUserTyped) {
         PressEnterIn(running);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.m_strText.Str(), "ab\r\nc");
+    EXPECT_EQ(dialog.m_strText, CString("ab\r\nc"));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -118,10 +120,11 @@ TEST_F(DataExchangeTest, OkRefusesALongerTextUntilItIsCut) {
     int selectionEnd = -1;
     kit::testing::OnNextModal([&](CDialog& running) {
         // Focus is only real in the active window.
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == running.GetWidget(); }))
+        if (!QTest::qWaitFor(
+                [&] { return QApplication::activeWindow() == kit::qt::WidgetOf(running); }))
             return running.EndDialog(-2);
         running.GetDlgItem(IDOK)->SetFocus();
-        QTest::keyClick(running.GetDlgItem(IDOK)->GetWidget(), Qt::Key_Space);
+        QTest::keyClick(kit::qt::WidgetOf(*running.GetDlgItem(IDOK)), Qt::Key_Space);
         stayedOpen = kit::testing::RunningModals().size() == 1 && running.IsWindowVisible();
         kit::EditControl* edit = Edit(running);
         focusOnText = QApplication::focusWidget() == edit;
@@ -136,7 +139,7 @@ TEST_F(DataExchangeTest, OkRefusesALongerTextUntilItIsCut) {
     EXPECT_TRUE(focusOnText);
     EXPECT_EQ(selectionStart, 0);
     EXPECT_EQ(selectionEnd, 6);
-    EXPECT_EQ(dialog.m_strText.Str(), "abcde");
+    EXPECT_EQ(dialog.m_strText, CString("abcde"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Please enter no more than 5 characters.");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
@@ -162,7 +165,7 @@ TEST_F(DataExchangeTest, AMissingControlIsReportedAndExchangesNothing) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CNotSupportedException().GetErrorMessage());
-    EXPECT_EQ(dialog.m_strText.Str(), "kept");
+    EXPECT_EQ(dialog.m_strText, CString("kept"));
 }
 
 } // namespace

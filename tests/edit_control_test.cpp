@@ -1,6 +1,7 @@
-#include "kit/codepage.h"
-#include "kit/edit_control.h"
-#include "kit/winmsg.h"
+#include "kit/base/codepage.h"
+#include "kit/qt/edit_control.h"
+#include "kit/win/winmsg.h"
+#include "tests/support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,13 +24,8 @@ using kit::EditControl;
 constexpr DWORD kReadingStyle =
     ES_MULTILINE | WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
 
-CString Cp1251(const char* utf8) {
-    return CString(kit::Cp1251FromUtf8(utf8));
-}
-
-std::string Utf8(const CString& text) {
-    return kit::Utf8FromCp1251(text.View());
-}
+using support::Cp1251;
+using support::Utf8;
 
 // Stands in for the dialog: records the keys that the control leaves to it.
 class Window : public QWidget {

@@ -2,9 +2,9 @@
 // readings. The vocabulary is the glossary of data/texts/CONVENTIONS.md,
 // read from there, so the glossary and this check cannot drift apart.
 
-#include "kit/codepage.h"
-#include "kit/cstring.h"
-#include "kit/module_path.h"
+#include "kit/base/codepage.h"
+#include "kit/base/cstring.h"
+#include "kit/base/module_path.h"
 
 #include <algorithm>
 #include <fstream>

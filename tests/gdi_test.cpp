@@ -1,8 +1,8 @@
 // The drawing layer's behaviours that the board relies on, pixel by pixel.
 
-#include "kit/gdi.h"
-#include "kit/image_surface.h"
-#include "kit/text_cache.h"
+#include "kit/draw/gdi.h"
+#include "kit/draw/text_cache.h"
+#include "kit/qt/image_surface.h"
 #include "tests/memory_context.h"
 
 #include <algorithm>

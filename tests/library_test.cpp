@@ -2,8 +2,8 @@
 #include "interp/library_check.h"
 #include "interp/read_section.h"
 #include "interp/reading.h"
-#include "kit/codepage.h"
-#include "kit/module_path.h"
+#include "kit/base/codepage.h"
+#include "kit/base/module_path.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

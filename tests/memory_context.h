@@ -3,7 +3,7 @@
 // Drawing into a memory context and asking about its pixels, for the tests
 // of the drawing kit and of the board.
 
-#include "kit/gdi.h"
+#include "kit/draw/gdi.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // test fires them, message boxes are recorded and answered with OK, and a
 // test that leaves a modal loop running fails instead of hanging the suite.
 
-#include "kit/dialog.h"
-#include "kit/testing.h"
-#include "kit/winmsg.h"
+#include "kit/testing/testing.h"
+#include "kit/win/dialog.h"
+#include "kit/win/winmsg.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

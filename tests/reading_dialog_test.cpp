@@ -5,13 +5,15 @@
 #include "app/resource.h"
 #include "core/tables.h"
 #include "interp/interpretation_dialog.h"
-#include "kit/codepage.h"
-#include "kit/edit_control.h"
-#include "kit/module_path.h"
-#include "kit/testing.h"
-#include "kit/winapp.h"
+#include "kit/base/codepage.h"
+#include "kit/base/module_path.h"
+#include "kit/qt/edit_control.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
+#include "kit/win/winapp.h"
 #include "temp_folder.h"
 #include "tests/modal_fixture.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -71,9 +73,7 @@ private:
     int m_opens = 0;
 };
 
-std::string Utf8(const CString& text) {
-    return kit::Utf8FromCp1251(text.View());
-}
+using support::Utf8;
 
 int KingWenOf(const LineValues& lines) {
     int position = 0;
@@ -125,11 +125,12 @@ bool BecomesActive(QWidget* window) {
 }
 
 void Click(CWnd& dialog, int id) {
-    QTest::mouseClick(dialog.GetDlgItem(id)->GetWidget(), Qt::LeftButton);
+    QTest::mouseClick(kit::qt::WidgetOf(*dialog.GetDlgItem(id)), Qt::LeftButton);
 }
 
 kit::EditControl* TextBox(CDialog& dialog) {
-    return dynamic_cast<kit::EditControl*>(dialog.GetDlgItem(CExtInter::kTextControl)->GetWidget());
+    return dynamic_cast<kit::EditControl*>(
+        kit::qt::WidgetOf(*dialog.GetDlgItem(CExtInter::kTextControl)));
 }
 
 class ReadingTest : public ModalFixture {
@@ -152,9 +153,9 @@ protected:
         CCastDlg main;
         AfxGetApp()->m_pMainWnd = &main;
         kit::testing::OnNextModal([&](CDialog&) {
-            if (QTest::qWaitForWindowExposed(main.GetWidget())) {
+            if (QTest::qWaitForWindowExposed(kit::qt::WidgetOf(main))) {
                 QCoreApplication::processEvents();
-                emptyBoard = main.SurfaceImage().copy();
+                emptyBoard = kit::qt::SurfaceImageOf(main).copy();
                 drive(main);
             } else {
                 ADD_FAILURE() << "the main window did not show";
@@ -189,7 +190,7 @@ protected:
         bool opened = false;
         kit::testing::OnNextModal([&](CDialog& dialog) {
             opened = true;
-            if (!BecomesActive(dialog.GetWidget())) {
+            if (!BecomesActive(kit::qt::WidgetOf(dialog))) {
                 ADD_FAILURE() << "the reading did not become the active window";
                 dialog.EndDialog(IDCANCEL);
                 return;
@@ -204,7 +205,7 @@ protected:
     // What the board shows once the paint requests have been handled.
     static QImage Board(CCastDlg& main) {
         QCoreApplication::processEvents();
-        return main.SurfaceImage().copy();
+        return kit::qt::SurfaceImageOf(main).copy();
     }
 
     TempFolder folder;
@@ -292,22 +293,23 @@ TEST_F(ReadingTest, OpensCentredOverTheDisabledBoardWithTheFocusOnOk) {
     WithMainWindow([&](CCastDlg& main) {
         Cast(main, kNoChange);
         OpenReading(main, [&](CDialog& dialog) {
-            EXPECT_EQ(dialog.GetWidget()->windowTitle(), "Interpretation");
+            EXPECT_EQ(kit::qt::WidgetOf(dialog)->windowTitle(), "Interpretation");
             EXPECT_FALSE(main.IsWindowEnabled());
-            EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDOK)->GetWidget());
-            const QPoint centre = dialog.GetWidget()->frameGeometry().center();
-            const QPoint under = main.GetWidget()->frameGeometry().center();
+            EXPECT_EQ(QApplication::focusWidget(), kit::qt::WidgetOf(*dialog.GetDlgItem(IDOK)));
+            const QPoint centre = kit::qt::WidgetOf(dialog)->frameGeometry().center();
+            const QPoint under = kit::qt::WidgetOf(main)->frameGeometry().center();
             EXPECT_LE((centre - under).manhattanLength(), 2);
 
             // The text fills the left side from top to bottom, the buttons
             // stand to its right.
-            const QRect client = dialog.GetWidget()->rect();
+            const QRect client = kit::qt::WidgetOf(dialog)->rect();
             const QRect text = TextBox(dialog)->geometry();
             EXPECT_EQ(text.topLeft(), QPoint(0, 0));
             EXPECT_EQ(text.height(), client.height());
             // Dialog units follow the 11-point font, so the captions fit.
             for (const int id : {IDOK, IDCANCEL}) {
-                const auto* button = static_cast<QPushButton*>(dialog.GetDlgItem(id)->GetWidget());
+                const auto* button =
+                    static_cast<QPushButton*>(kit::qt::WidgetOf(*dialog.GetDlgItem(id)));
                 EXPECT_GT(button->x(), text.right());
                 EXPECT_GE(button->width(),
                           button->fontMetrics().horizontalAdvance(button->text()) + 8);
@@ -386,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WayOut{"Cancel", [](CDialog& dialog) { Click(dialog, IDCANCEL); }},
         WayOut{"Escape", [](CDialog& dialog) { QTest::keyClick(TextBox(dialog), Qt::Key_Escape); }},
-        WayOut{"CloseBox", [](CDialog& dialog) { dialog.GetWidget()->close(); }}),
+        WayOut{"CloseBox", [](CDialog& dialog) { kit::qt::WidgetOf(dialog)->close(); }}),
     [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
 TEST_F(ReadingTest, EnterInTheTextPressesOk) {

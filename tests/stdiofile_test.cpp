@@ -1,5 +1,5 @@
-#include "kit/stdiofile.h"
-#include "kit/textscan.h"
+#include "kit/base/stdiofile.h"
+#include "kit/base/textscan.h"
 #include "temp_folder.h"
 
 #include <csignal>

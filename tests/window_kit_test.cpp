@@ -2,15 +2,17 @@
 // dialog keys, timers, painting and the system menu, on small templates of
 // the test's own.
 
-#include "kit/dialog.h"
-#include "kit/exceptions.h"
-#include "kit/gdi.h"
-#include "kit/menu.h"
-#include "kit/msgbox.h"
-#include "kit/resources.h"
-#include "kit/testing.h"
-#include "kit/winapp.h"
+#include "kit/draw/exceptions.h"
+#include "kit/draw/gdi.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
+#include "kit/win/dialog.h"
+#include "kit/win/menu.h"
+#include "kit/win/msgbox.h"
+#include "kit/win/resources.h"
+#include "kit/win/winapp.h"
 #include "tests/modal_fixture.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -144,7 +147,7 @@ END_MESSAGE_MAP()
 
 QWidget* Widget(CWnd& window, int id) {
     CWnd* control = window.GetDlgItem(id);
-    return control != nullptr ? control->GetWidget() : nullptr;
+    return control != nullptr ? kit::qt::WidgetOf(*control) : nullptr;
 }
 
 class WindowKit : public ModalFixture {
@@ -278,13 +281,14 @@ TEST_F(WindowKit, DoModalReturnsHowTheDialogEnded) {
         {"OK button", [](CDialog& d) { QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton); }, IDOK},
         {"Escape", [](CDialog& d) { QTest::keyClick(Widget(d, kSecond), Qt::Key_Escape); },
          IDCANCEL},
-        {"close box", [](CDialog& d) { d.GetWidget()->close(); }, IDCANCEL},
-        {"Alt+F4", [](CDialog& d) { QTest::keyClick(d.GetWidget(), Qt::Key_F4, Qt::AltModifier); },
+        {"close box", [](CDialog& d) { kit::qt::WidgetOf(d)->close(); }, IDCANCEL},
+        {"Alt+F4",
+         [](CDialog& d) { QTest::keyClick(kit::qt::WidgetOf(d), Qt::Key_F4, Qt::AltModifier); },
          IDCANCEL},
         {"system menu Close", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); },
          IDCANCEL},
         {"Enter on a static presses the default button",
-         [](CDialog& d) { QTest::keyClick(d.GetWidget(), Qt::Key_Return); }, IDOK},
+         [](CDialog& d) { QTest::keyClick(kit::qt::WidgetOf(d), Qt::Key_Return); }, IDOK},
     };
     for (const Case& c : cases) {
         ProbeDialog dialog;
@@ -336,7 +340,7 @@ TEST_F(WindowKit, OkEndsOnlyWhenTheDataExchangeSucceeds) {
         QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton);
         EXPECT_FALSE(kit::testing::RunningModals().empty());
         // The failed exchange focuses the control it was working on.
-        EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, kThird));
+        EXPECT_EQ(kit::qt::WidgetOf(d)->focusWidget(), Widget(d, kThird));
         probe.failExchange = false;
         QTest::mouseClick(Widget(d, IDOK), Qt::LeftButton);
     });
@@ -349,7 +353,7 @@ TEST_F(WindowKit, InitialFocusGoesToTheFirstTabStopWhenInitSaysSo) {
         ProbeDialog dialog;
         dialog.initResult = initResult;
         Run(dialog, [initResult](CDialog& d) {
-            EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, initResult ? IDOK : kThird))
+            EXPECT_EQ(kit::qt::WidgetOf(d)->focusWidget(), Widget(d, initResult ? IDOK : kThird))
                 << initResult;
             d.EndDialog(kLeftOpen);
         });
@@ -361,15 +365,15 @@ TEST_F(WindowKit, TabWalksTheTabStopsInTemplateOrder) {
     Run(dialog, [](CDialog& d) {
         std::vector<QWidget*> forward;
         for (int i = 0; i < 4; ++i) {
-            QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Tab);
-            forward.push_back(d.GetWidget()->focusWidget());
+            QTest::keyClick(kit::qt::WidgetOf(d)->focusWidget(), Qt::Key_Tab);
+            forward.push_back(kit::qt::WidgetOf(d)->focusWidget());
         }
         EXPECT_EQ(forward, (std::vector<QWidget*>{Widget(d, kSecond), Widget(d, kThird),
                                                   Widget(d, IDOK), Widget(d, kSecond)}));
-        QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, IDOK));
-        QTest::keyClick(d.GetWidget()->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        EXPECT_EQ(d.GetWidget()->focusWidget(), Widget(d, kThird));
+        QTest::keyClick(kit::qt::WidgetOf(d)->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(kit::qt::WidgetOf(d)->focusWidget(), Widget(d, IDOK));
+        QTest::keyClick(kit::qt::WidgetOf(d)->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(kit::qt::WidgetOf(d)->focusWidget(), Widget(d, kThird));
         d.EndDialog(kLeftOpen);
     });
 }
@@ -460,8 +464,9 @@ TEST_F(WindowKit, HiddenTemplateAtTheOriginIsCentredOverItsOwner) {
                     EXPECT_LE(std::abs(dy), 1);
                 } else {
                     // At its template position, from the owner's client origin.
-                    const QPoint origin = ownerDialog.GetWidget()->mapToGlobal(QPoint(15, 16));
-                    EXPECT_EQ(d.GetWidget()->pos(), origin);
+                    const QPoint origin =
+                        kit::qt::WidgetOf(ownerDialog)->mapToGlobal(QPoint(15, 16));
+                    EXPECT_EQ(kit::qt::WidgetOf(d)->pos(), origin);
                 }
                 d.EndDialog(kLeftOpen);
             });
@@ -512,6 +517,49 @@ TEST_F(WindowKit, ModalRunsDisableTheirOwnerAndNest) {
     EXPECT_EQ(result, 2);
 }
 
+// A failure that is not the kit's own leaves DoModal as an exception; what
+// the run had changed is put back on the way out.
+class FailingDialog : public CDialog {
+public:
+    FailingDialog()
+        : CDialog(kCentredDialog) {}
+    BOOL OnInitDialog() override { throw std::runtime_error("init failed"); }
+};
+
+TEST_F(WindowKit, AnExceptionOutOfAModalRunEnablesTheOwnerAgain) {
+    ProbeDialog outer;
+    const INT_PTR result = Run(outer, [](CDialog& outerDialog) {
+        FailingDialog failing;
+        EXPECT_THROW(failing.DoModal(), std::runtime_error);
+        EXPECT_TRUE(outerDialog.IsWindowEnabled()) << "the owner stayed disabled";
+        EXPECT_EQ(kit::testing::RunningModals(), std::vector<CDialog*>{&outerDialog})
+            << "the failed dialog is still listed as running";
+        outerDialog.EndDialog(2);
+    });
+    EXPECT_EQ(result, 2);
+}
+
+// The owner's widget takes an owned dialog's widget along when it goes; the
+// dialog notices, ends when told, and can be run again whole.
+TEST_F(WindowKit, AnOwnedDialogOutlivesItsOwnersWidget) {
+    ProbeDialog outer;
+    ProbeDialog inner(kCentredDialog);
+    Run(outer, [&](CDialog& outerDialog) {
+        kit::testing::OnNextModal([&](CDialog& innerDialog) {
+            ASSERT_EQ(innerDialog.GetParent(), &outerDialog);
+            outerDialog.DestroyWindow();
+            EXPECT_FALSE(innerDialog.HasWindow()) << "the owned widget is still there";
+            innerDialog.EndDialog(5);
+        });
+        EXPECT_EQ(inner.DoModal(), 5);
+    });
+    kit::testing::OnNextModal([](CDialog& again) {
+        EXPECT_EQ(again.Controls().size(), std::size(kItems)) << "the old controls stayed";
+        again.EndDialog(6);
+    });
+    EXPECT_EQ(inner.DoModal(), 6);
+}
+
 TEST_F(WindowKit, TimersTickUntilKilled) {
     ProbeDialog dialog;
     Run(dialog, [](CDialog& d) {
@@ -538,7 +586,13 @@ TEST_F(WindowKit, RealTimerDeliversTicks) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return probe.log.size() >= 3; }, 5000));
         d.KillTimer(2);
         const std::size_t ticks = probe.log.size();
-        QTest::qWait(50);
+        // Another timer of the same period ticking three times shows that the
+        // loop ran long enough for the killed one to have ticked.
+        int others = 0;
+        QTimer other;
+        other.callOnTimeout([&others] { ++others; });
+        other.start(5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return others >= 3; }, 5000));
         EXPECT_EQ(probe.log.size(), ticks) << "ticks after KillTimer";
         EXPECT_EQ(probe.log.front(), "timer 2");
         d.EndDialog(kLeftOpen);
@@ -551,7 +605,7 @@ TEST_F(WindowKit, PaintComesOnShowAndRestoreButNotFromClientDrawing) {
         auto& probe = static_cast<ProbeDialog&>(d);
         EXPECT_TRUE(QTest::qWaitFor([&] { return probe.paints > 0; }, 5000))
             << "no paint on first show";
-        QTest::qWait(20);
+        EXPECT_TRUE(support::DrainEvents());
         EXPECT_EQ(probe.paints, 1) << "more than one paint for the first show";
 
         probe.paints = 0;
@@ -562,7 +616,7 @@ TEST_F(WindowKit, PaintComesOnShowAndRestoreButNotFromClientDrawing) {
         QApplication::processEvents();
         EXPECT_EQ(probe.paints, 0) << "client drawing asked for a paint";
         // What the client context drew is on the screen already.
-        EXPECT_EQ(d.GetWidget()->grab().toImage().pixel(5, 5), qRgb(1, 2, 3));
+        EXPECT_EQ(kit::qt::WidgetOf(d)->grab().toImage().pixel(5, 5), qRgb(1, 2, 3));
 
         d.ShowWindow(SW_MINIMIZE);
         QApplication::processEvents();

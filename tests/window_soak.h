@@ -6,8 +6,9 @@
 
 #include "app/cast_dlg.h"
 #include "app/resource.h"
-#include "kit/gdi.h"
-#include "kit/testing.h"
+#include "kit/draw/gdi.h"
+#include "kit/qt/peers.h"
+#include "kit/testing/testing.h"
 #include "tests/process_usage.h"
 
 #include <QAbstractButton>
@@ -46,7 +47,7 @@ struct Rhythm {
 // Runs `ticks` ticks inside the window's loop; returns the casts completed,
 // or -1 when a tick found no timer running.
 inline int Drive(SoakDlg& dlg, long ticks, Rhythm rhythm = {}) {
-    auto* dice = dynamic_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_DICE)->GetWidget());
+    auto* dice = dynamic_cast<QAbstractButton*>(kit::qt::WidgetOf(*dlg.GetDlgItem(IDC_DICE)));
     int casts = 0;
     for (long tick = 0; tick < ticks; ++tick) {
         if (tick % rhythm.ticksPerToss == 0) {

@@ -1,0 +1,201 @@
+#include "kit/draw/pixels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+// Enough for a few full windows; beyond it memory goes back to the system.
+constexpr std::size_t kPoolBytes = 16u << 20;
+constexpr std::size_t kPoolBuffers = 4;
+// Larger bitmaps than this are refused rather than attempted.
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
+
+} // namespace
+
+// Released buffers, the most recently released last.
+class PixelPool {
+public:
+    static PixelPool& Instance() {
+        static PixelPool pool;
+        return pool;
+    }
+    ~PixelPool() {
+        for (PixelBuffer* buffer : m_buffers)
+            delete buffer;
+    }
+
+    PixelBuffer* Take(std::size_t pixels) {
+        for (auto it = m_buffers.rbegin(); it != m_buffers.rend(); ++it) {
+            PixelBuffer* buffer = *it;
+            if (buffer->m_capacity >= pixels && buffer->m_capacity <= 2 * pixels) {
+                m_bytes -= Bytes(*buffer);
+                m_buffers.erase(std::next(it).base());
+                return buffer;
+            }
+        }
+        return nullptr;
+    }
+
+    void Give(PixelBuffer* buffer) {
+        if (Bytes(*buffer) > kPoolBytes) {
+            delete buffer;
+            return;
+        }
+        while (!m_buffers.empty() &&
+               (m_buffers.size() >= kPoolBuffers || m_bytes + Bytes(*buffer) > kPoolBytes)) {
+            m_bytes -= Bytes(*m_buffers.front());
+            delete m_buffers.front();
+            m_buffers.erase(m_buffers.begin());
+        }
+        m_buffers.push_back(buffer);
+        m_bytes += Bytes(*buffer);
+    }
+
+    std::size_t PooledBytes() const { return m_bytes; }
+
+private:
+    static std::size_t Bytes(const PixelBuffer& buffer) {
+        return buffer.m_capacity * sizeof(std::uint32_t);
+    }
+
+    std::vector<PixelBuffer*> m_buffers;
+    std::size_t m_bytes = 0;
+};
+
+PixelBuffer* PixelBuffer::Create(int width, int height) {
+    if (width <= 0 || height <= 0 || std::int64_t{width} * height > kMaxPixels)
+        return nullptr;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    PixelBuffer* buffer = PixelPool::Instance().Take(pixels);
+    if (buffer == nullptr) {
+        buffer = new (std::nothrow) PixelBuffer;
+        if (buffer == nullptr)
+            return nullptr;
+        buffer->m_bits.reset(new (std::nothrow) std::uint32_t[pixels]);
+        if (!buffer->m_bits) {
+            delete buffer;
+            return nullptr;
+        }
+        buffer->m_capacity = pixels;
+    }
+    buffer->m_width = width;
+    buffer->m_height = height;
+    buffer->m_clearPending = true;
+    return buffer;
+}
+
+void PixelBuffer::Destroy(PixelBuffer* buffer) {
+    if (buffer != nullptr)
+        PixelPool::Instance().Give(buffer);
+}
+
+PixelView PixelBuffer::View() {
+    if (m_clearPending) {
+        m_clearPending = false;
+        FillPixels(PixelView{m_bits.get(), m_width, m_height, m_width},
+                   RECT{0, 0, m_width, m_height}, 0xFF000000u);
+    }
+    return PixelView{m_bits.get(), m_width, m_height, m_width};
+}
+
+PixelView PixelBuffer::ViewForOverwrite() {
+    m_clearPending = false;
+    return PixelView{m_bits.get(), m_width, m_height, m_width};
+}
+
+std::size_t PooledPixelBytes() {
+    return PixelPool::Instance().PooledBytes();
+}
+
+RECT ClipToView(const PixelView& view, const RECT& rect) {
+    RECT clipped{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+                 std::min<LONG>(rect.right, view.width), std::min<LONG>(rect.bottom, view.height)};
+    if (IsEmpty(clipped))
+        return RECT{};
+    return clipped;
+}
+
+namespace {
+
+// A plain loop of 32-bit stores is all the compiler makes of std::fill here;
+// doubling copies let the C library's vectorised memcpy do the work.
+void FillRow(std::uint32_t* row, std::size_t width, std::uint32_t pixel) {
+    constexpr std::size_t kSeed = 16;
+    const std::size_t seeded = std::min(width, kSeed);
+    for (std::size_t i = 0; i < seeded; ++i)
+        row[i] = pixel;
+    for (std::size_t done = seeded; done < width;) {
+        const std::size_t count = std::min(done, width - done);
+        std::memcpy(row + done, row, count * sizeof(std::uint32_t));
+        done += count;
+    }
+}
+
+} // namespace
+
+void FillPixels(const PixelView& view, const RECT& rect, std::uint32_t pixel) {
+    const std::size_t width = static_cast<std::size_t>(rect.right - rect.left);
+    std::uint32_t* first =
+        view.bits + static_cast<std::ptrdiff_t>(rect.top) * view.stride + rect.left;
+    FillRow(first, width, pixel);
+    std::uint32_t* row = first + view.stride;
+    for (LONG y = rect.top + 1; y < rect.bottom; ++y, row += view.stride)
+        std::memcpy(row, first, width * sizeof(std::uint32_t));
+}
+
+void CopyPixels(const PixelView& target, int x, int y, const PixelView& source, int xSource,
+                int ySource, int width, int height) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    const std::uint32_t* from =
+        source.bits + static_cast<std::ptrdiff_t>(ySource) * source.stride + xSource;
+    std::uint32_t* to = target.bits + static_cast<std::ptrdiff_t>(y) * target.stride + x;
+    if (from == to)
+        return;
+    if (target.bits == source.bits && y > ySource) {
+        // Overlapping downwards: copy bottom row first so no row is read after
+        // it was overwritten.
+        for (int row = height - 1; row >= 0; --row)
+            std::memmove(to + static_cast<std::ptrdiff_t>(row) * target.stride,
+                         from + static_cast<std::ptrdiff_t>(row) * source.stride, bytes);
+        return;
+    }
+    if (source.stride == width && target.stride == width && target.bits != source.bits) {
+        std::memcpy(to, from, bytes * static_cast<std::size_t>(height));
+        return;
+    }
+    for (int row = 0; row < height; ++row, from += source.stride, to += target.stride)
+        std::memmove(to, from, bytes);
+}
+
+void BlendPixels(const PixelView& target, int x, int y, const std::uint32_t* source,
+                 int sourceStride, int width, int height) {
+    std::uint32_t* to = target.bits + static_cast<std::ptrdiff_t>(y) * target.stride + x;
+    for (int row = 0; row < height; ++row, source += sourceStride, to += target.stride) {
+        for (int column = 0; column < width; ++column) {
+            const std::uint32_t over = source[column];
+            const std::uint32_t alpha = over >> 24;
+            if (alpha == 0)
+                continue;
+            if (alpha == 255) {
+                to[column] = over;
+                continue;
+            }
+            const std::uint32_t under = to[column];
+            const std::uint32_t keep = 255 - alpha;
+            std::uint32_t result = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const std::uint32_t channel =
+                    ((over >> shift) & 0xFF) + (((under >> shift) & 0xFF) * keep + 127) / 255;
+                result |= std::min<std::uint32_t>(channel, 255) << shift;
+            }
+            to[column] = result;
+        }
+    }
+}
+
+} // namespace kit

@@ -1,0 +1,148 @@
+#pragma once
+
+// The toolkit's side of the window layer's peers: a control's widget and a
+// top-level window's widget. Only the kit's sources include this header.
+
+#include "kit/qt/frame.h"
+#include "kit/win/peer.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class CWnd;
+class QEventLoop;
+class QLabel;
+
+namespace kit {
+class Control;
+class EditControl;
+class TopLevelWindow;
+} // namespace kit
+
+namespace kit::qt {
+
+class PushButton;
+class WindowWidget;
+
+// What every peer does with its widget.
+template <class Base>
+class WidgetPeer : public Base {
+public:
+    QWidget* Widget() const { return m_widget.data(); }
+
+    bool Exists() const override { return m_widget != nullptr; }
+    void Show(int nCmdShow) override;
+    bool IsVisible() const override { return m_widget->isVisible(); }
+    bool IsHidden() const override { return m_widget->isHidden(); }
+    bool IsMinimized() const override { return m_widget->isMinimized(); }
+    bool TakesInput() const override { return m_widget->isEnabled(); }
+    SIZE ClientSize() const override { return SIZE{m_widget->width(), m_widget->height()}; }
+    void Move(int x, int y) override { m_widget->move(x, y); }
+    void Stack(bool onTop) override;
+    void Focus(WindowPeer::FocusReason reason) override;
+    bool HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
+
+protected:
+    explicit WidgetPeer(QWidget* widget)
+        : m_widget(widget) {}
+
+    QPointer<QWidget> m_widget;
+};
+
+// A control's widget belongs to its top-level window's widget, which
+// deletes it; the peer only watches it.
+class ControlWidgetPeer : public WidgetPeer<ControlPeer> {
+public:
+    void SetEnabled(bool enabled) override { m_widget->setEnabled(enabled); }
+    RECT ScreenRect() const override;
+    void Resize(int width, int height) override { m_widget->resize(width, height); }
+    bool IsPushButton() const override { return false; }
+    void SelectAllText() override {}
+
+protected:
+    using WidgetPeer::WidgetPeer;
+};
+
+class ButtonPeer final : public ControlWidgetPeer {
+public:
+    explicit ButtonPeer(PushButton* button);
+    void SetText(const CString& text) override;
+    CString Text() const override;
+    bool IsPushButton() const override { return true; }
+};
+
+class StaticPeer final : public ControlWidgetPeer {
+public:
+    explicit StaticPeer(QLabel* label);
+    void SetText(const CString& text) override;
+    CString Text() const override;
+};
+
+class EditPeer final : public ControlWidgetPeer {
+public:
+    explicit EditPeer(EditControl* edit);
+    void SetText(const CString& text) override;
+    CString Text() const override;
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void SelectAllText() override;
+
+private:
+    EditControl& Edit() const;
+};
+
+// A top-level window's widget, its client image and its frame.
+class TopLevelWidgetPeer final : public WidgetPeer<TopLevelPeer> {
+public:
+    // Takes `widget`: the peer deletes it when it goes. Should the owner's
+    // widget, its toolkit parent, go first, the toolkit deletes it and the
+    // peer's pointer to it becomes null.
+    TopLevelWidgetPeer(WindowWidget* widget, DWORD style);
+    ~TopLevelWidgetPeer() override;
+
+    void SetEnabled(bool) override {}
+    void SetText(const CString& text) override;
+    CString Text() const override;
+    RECT ScreenRect() const override;
+    void Resize(int width, int height) override { m_frame.SetOuterSize(QSize(width, height)); }
+
+    PixelView ClientPixels() override;
+    void Present(int left, int top, int right, int bottom) override;
+    void PostPaintRequest() override;
+    COLORREF BackgroundColour() const override;
+    void SetIcon(HICON icon) override;
+    bool IsMaximized() const override { return m_widget->isMaximized(); }
+    POINT ClientOriginOnScreen() const override;
+    void Center(const TopLevelPeer* owner, Recentre recentre) override;
+    void Activate() override { m_widget->activateWindow(); }
+    void StartSystemMove() override;
+    void StartSystemResize() override;
+    UINT RunPopupMenu(const CMenu& menu, int x, int y) override;
+    void RunModalLoop() override;
+    void ExitModalLoop() override;
+    int StartTimer(UINT elapse) override;
+    void StopTimer(int token) override;
+
+    // From the widget.
+    QImage& SurfaceImage();
+    void ClientResized(QSize size);
+    Frame& WindowFrame() { return m_frame; }
+
+private:
+    QImage m_surface;
+    Frame m_frame;
+    QEventLoop* m_loop = nullptr;
+    // Expires when the peer goes, for a loop that outlives it on the stack.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};
+
+// The widget behind a window, for the kit and for tests; nullptr for none.
+QWidget* WidgetOf(const CWnd& window);
+// The control of `window` that `widget` is, or lies inside; nullptr for none.
+Control* ControlOf(const TopLevelWindow& window, const QWidget* widget);
+// A top-level window's client image.
+QImage& SurfaceImageOf(TopLevelWindow& window);
+
+} // namespace kit::qt

@@ -1,0 +1,187 @@
+#include "kit/draw/exceptions.h"
+#include "kit/draw/pixels.h"
+#include "kit/draw/text_cache.h"
+#include "kit/qt/convert.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+// The Windows system font is a bold sans serif; DejaVu Sans Bold has every
+// Cyrillic letter. At 12 pixels it is 14 pixels high, and the widest board
+// name, "Т'УНГ ЖЕН", takes 76 of its cell's 78. The file is loaded by path so
+// that the face does not depend on what fontconfig prefers on the machine.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kFontPixelSize = 12;
+
+// A frame of the board holds about 150 texts of some 2 KB each; the bound
+// leaves room for many frames' worth of changing texts.
+constexpr std::size_t kCacheBytes = 4u << 20;
+constexpr std::size_t kCacheEntries = 2048;
+
+struct SystemFont {
+    QFont font;
+    QFontMetrics metrics;
+};
+
+// Made on first use and kept for the life of the process: a QFont must not be
+// destroyed after the application object, which static destruction would do.
+const SystemFont& Font() {
+    static SystemFont* font = nullptr;
+    if (font != nullptr)
+        return *font;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        throw CResourceException("system font (no QGuiApplication)");
+
+    QString family;
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
+    if (id >= 0)
+        family = QFontDatabase::applicationFontFamilies(id).value(0);
+    QFont qfont =
+        family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
+    qfont.setPixelSize(kFontPixelSize);
+    qfont.setWeight(QFont::Bold);
+    qfont.setStyle(QFont::StyleNormal);
+    font = new SystemFont{qfont, QFontMetrics(qfont)};
+    return *font;
+}
+
+struct Key {
+    std::string_view text;
+    COLORREF textColour = 0;
+    COLORREF bkColour = 0;
+    bool opaque = false;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+        std::size_t hash = std::hash<std::string_view>{}(key.text);
+        const std::uint64_t colours =
+            (std::uint64_t{key.textColour} << 32) ^ key.bkColour ^ (key.opaque ? 0x5bd1e995u : 0u);
+        return hash ^ (std::hash<std::uint64_t>{}(colours) + 0x9e3779b97f4a7c15ull + (hash << 6) +
+                       (hash >> 2));
+    }
+};
+
+struct Entry {
+    std::string text;
+    COLORREF textColour = 0;
+    COLORREF bkColour = 0;
+    bool opaque = false;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    Key MakeKey() const { return Key{text, textColour, bkColour, opaque}; }
+    std::size_t Bytes() const { return pixels.size() * sizeof(std::uint32_t) + text.size(); }
+};
+
+class TextCache {
+public:
+    TextPicture Find(std::string_view text, COLORREF textColour, COLORREF bkColour, bool opaque) {
+        // The background colour does not show in transparent mode.
+        const Key key{text, textColour, opaque ? bkColour : 0, opaque};
+        auto found = m_index.find(key);
+        if (found != m_index.end()) {
+            m_entries.splice(m_entries.begin(), m_entries, found->second);
+            return Picture(*found->second);
+        }
+        ++m_misses;
+        m_entries.push_front(Render(key));
+        m_bytes += m_entries.front().Bytes();
+        m_index.emplace(m_entries.front().MakeKey(), m_entries.begin());
+        Trim();
+        return Picture(m_entries.front());
+    }
+
+    TextCacheStatistics Status() const { return {m_entries.size(), m_bytes, m_misses}; }
+
+private:
+    static TextPicture Picture(const Entry& entry) {
+        return TextPicture{entry.pixels.data(), entry.width, entry.width, entry.height,
+                           entry.opaque};
+    }
+
+    static Entry Render(const Key& key) {
+        const SystemFont& font = Font();
+        const QString text = qt::ToQString(key.text);
+        Entry entry;
+        entry.text = key.text;
+        entry.textColour = key.textColour;
+        entry.bkColour = key.bkColour;
+        entry.opaque = key.opaque;
+        entry.width = font.metrics.horizontalAdvance(text);
+        entry.height = font.metrics.height();
+        if (entry.width <= 0 || entry.height <= 0) {
+            entry.width = 0;
+            return entry;
+        }
+        QImage image(entry.width, entry.height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(key.opaque ? QColor::fromRgb(PixelFromColour(key.bkColour))
+                              : QColor(Qt::transparent));
+        {
+            QPainter painter(&image);
+            painter.setFont(font.font);
+            painter.setPen(QColor::fromRgb(PixelFromColour(key.textColour)));
+            painter.drawText(0, font.metrics.ascent(), text);
+        }
+        entry.pixels.resize(static_cast<std::size_t>(entry.width) * entry.height);
+        for (int y = 0; y < entry.height; ++y)
+            std::memcpy(entry.pixels.data() + static_cast<std::size_t>(y) * entry.width,
+                        image.constScanLine(y), static_cast<std::size_t>(entry.width) * 4);
+        return entry;
+    }
+
+    void Trim() {
+        while (m_entries.size() > 1 &&
+               (m_bytes > kCacheBytes || m_entries.size() > kCacheEntries)) {
+            const Entry& oldest = m_entries.back();
+            m_index.erase(oldest.MakeKey());
+            m_bytes -= oldest.Bytes();
+            m_entries.pop_back();
+        }
+    }
+
+    // Most recently used first; the index's keys view the entries' own text.
+    std::list<Entry> m_entries;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
+    std::size_t m_bytes = 0;
+    std::size_t m_misses = 0;
+};
+
+TextCache& Cache() {
+    static TextCache cache;
+    return cache;
+}
+
+} // namespace
+
+SIZE MeasureText(std::string_view text) {
+    const SystemFont& font = Font();
+    return SIZE{font.metrics.horizontalAdvance(qt::ToQString(text)), font.metrics.height()};
+}
+
+TextPicture RenderText(std::string_view text, COLORREF textColour, COLORREF bkColour,
+                       bool opaqueBackground) {
+    return Cache().Find(text, textColour, bkColour, opaqueBackground);
+}
+
+TextCacheStatistics TextCacheStatus() {
+    return Cache().Status();
+}
+
+} // namespace kit

@@ -42,6 +42,11 @@ public:
     // any other message.
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+    // Replaces the document's characters from `start` to `end` with `text`,
+    // as typing would: nothing in a read-only control, and no more than the
+    // limit lets in. Assistive technology edits the text through this.
+    void ReplaceAsTyped(int start, int end, const QString& text);
+
     // How long a piece of the control's own text (Qt's line and paragraph
     // separators included) is in Windows characters.
     static int CountedLength(QStringView text);

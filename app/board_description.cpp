@@ -51,8 +51,8 @@ CString BoardDescription(const CastState& cast, const CString& meaning) {
     for (int line = 0; line < kLineCount; ++line)
         if (cast.m_aLineSum[line] == 6 || cast.m_aLineSum[line] == 9)
             changing.AppendFormat(changing.IsEmpty() ? "%d" : ", %d", line + 1);
-    text += changing.IsEmpty() ? CString(" No changing lines.")
-                               : " Changing lines: " + changing + ".";
+    text +=
+        changing.IsEmpty() ? CString(" No changing lines.") : " Changing lines: " + changing + ".";
     return text;
 }
 

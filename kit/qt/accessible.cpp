@@ -7,11 +7,8 @@
 #include "kit/win/top_window.h"
 
 #include <QAccessibleWidget>
-#include <QApplication>
-#include <QLabel>
+#include <QCoreApplication>
 #include <QPointer>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
@@ -106,8 +103,7 @@ public:
         if (index < controls)
             return ControlAccessible::child(index);
         AccessibleParts* parts = Parts();
-        return parts != nullptr ? parts->Part(static_cast<std::size_t>(index - controls))
-                                : nullptr;
+        return parts != nullptr ? parts->Part(static_cast<std::size_t>(index - controls)) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (const AccessibleParts* parts = Parts(); parts != nullptr) {
@@ -176,21 +172,6 @@ public:
 
 private:
     QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
-};
-
-class LabelAccessible final : public ControlAccessible {
-public:
-    explicit LabelAccessible(QLabel* label)
-        : ControlAccessible(label, label->text().isEmpty() ? QAccessible::Graphic
-                                                           : QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text kind) const override {
-        const auto* label = static_cast<const QLabel*>(widget());
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return label->textFormat() == Qt::PlainText ? label->text()
-                                                        : WithoutMnemonic(label->text());
-        return ControlAccessible::text(kind);
-    }
 };
 
 // The edit control's text for reading, and its editing, which goes through
@@ -398,9 +379,6 @@ QAccessibleInterface* MakeAccessible(const QString&, QObject* object) {
         return new ButtonAccessible(button);
     if (auto* edit = dynamic_cast<EditControl*>(widget))
         return new EditAccessible(edit);
-    if (auto* label = qobject_cast<QLabel*>(widget);
-        label != nullptr && dynamic_cast<WindowWidget*>(label->parentWidget()) != nullptr)
-        return new LabelAccessible(label);
     return nullptr;
 }
 
@@ -444,8 +422,8 @@ QAccessibleInterface* AccessibleParts::Part(std::size_t index) {
     if (m_ids.size() <= index)
         m_ids.resize(index + 1, 0);
     if (m_ids[index] == 0)
-        m_ids[index] = QAccessible::registerAccessibleInterface(
-            new PartAccessible(m_widget.data(), index));
+        m_ids[index] =
+            QAccessible::registerAccessibleInterface(new PartAccessible(m_widget.data(), index));
     return QAccessible::accessibleInterface(m_ids[index]);
 }
 
@@ -459,8 +437,8 @@ int AccessibleParts::IndexOf(const QAccessibleInterface* part) const {
 }
 
 void AccessibleParts::Changed(std::size_t index, AccessibleChange change) {
-    // Nobody listens before assistive technology has asked for something.
-    if (!QAccessible::isActive() || m_widget == nullptr)
+    // Qt drops the event itself when no assistive technology listens.
+    if (m_widget == nullptr)
         return;
     QAccessibleInterface* part = Part(index);
     if (part == nullptr)
@@ -485,7 +463,7 @@ void AccessibleParts::Changed(std::size_t index, AccessibleChange change) {
 }
 
 void AccessibleParts::EnablingChanged() {
-    if (!QAccessible::isActive() || m_widget == nullptr)
+    if (m_widget == nullptr)
         return;
     QAccessible::State changed;
     changed.disabled = true;

@@ -11,7 +11,10 @@
 
 namespace kit {
 
+// Q_OBJECT for a class name of its own: see PushButton.
 class EditControl : public QPlainTextEdit {
+    Q_OBJECT
+
 public:
     // What the user may enter before the program sets a limit.
     static constexpr int kDefaultLimit = 32767;

@@ -1,7 +1,9 @@
 #include "app/cast_dlg.h"
 
 #include "app/about_dlg.h"
+#include "app/board_description.h"
 #include "app/resource.h"
+#include "core/board_size.h"
 #include "core/tables.h"
 #include "interp/interpretation_dialog.h"
 #include "interp/reading.h"
@@ -45,6 +47,7 @@ BOOL CCastDlg::OnInitDialog() {
     SetWindowPos(&wndBottom, 0, 0, 850, 780, SWP_NOZORDER);
 
     m_cast.ResetCast();
+    DescribeBoard();
     return TRUE;
 }
 
@@ -87,6 +90,7 @@ void CCastDlg::OnTimer(UINT_PTR nIDEvent) {
 
 void CCastDlg::OnDice() {
     m_cast.OnDice(*this);
+    DescribeBoard();
 }
 
 void CCastDlg::OnText() {
@@ -94,8 +98,21 @@ void CCastDlg::OnText() {
     if (m_cast.m_nTosses != kTossCount)
         return;
     dlg.m_strText += AssembleReading(g_hexagrams[m_cast.m_nHexagram].nKingWen, m_cast.m_aLineSum);
-    if (dlg.DoModal() == IDOK)
+    if (dlg.DoModal() == IDOK) {
         m_cast.ResetCast();
+        DescribeBoard();
+    }
+}
+
+void CCastDlg::DescribeBoard() {
+    const bool complete = m_cast.m_nTosses == kTossCount && m_cast.m_nHexagram >= 0;
+    kit::AccessiblePart board;
+    board.id = 1;
+    board.rect = RECT{0, 0, g_boardSize.cx, g_boardSize.cy};
+    board.name = kBoardName;
+    board.description = BoardDescription(
+        m_cast, complete ? HexagramMeaning(g_hexagrams[m_cast.m_nHexagram].nKingWen) : CString());
+    SetAccessiblePart(board);
 }
 
 void CCastDlg::StartSpinTimer() {

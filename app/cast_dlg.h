@@ -27,6 +27,8 @@ protected:
     void OnTimer(UINT_PTR nIDEvent);
     void OnDice();
     void OnText();
+    // Tells assistive technology what the board shows now.
+    void DescribeBoard();
 
     DECLARE_MESSAGE_MAP()
 

@@ -84,14 +84,6 @@ CString TrigramNaming(const TrigramInfo& trigram) {
 
 } // namespace
 
-CString MeaningOf(const CString& heading) {
-    const std::string_view text = heading.View();
-    const std::size_t stop = text.rfind(". ");
-    CString meaning = stop == std::string_view::npos ? heading : CString(text.substr(stop + 2));
-    meaning.Trim(" ");
-    return meaning;
-}
-
 const HexagramInfo& HexagramByKingWen(int nKingWen) {
     const auto* found =
         std::find_if(std::begin(g_hexagrams), std::end(g_hexagrams),

@@ -15,10 +15,6 @@
 
 namespace interp {
 
-// The meaning in the heading of a section 0, "13. Т'УНГ ЖЕН. Содружество":
-// what follows its last ". ", or the whole heading when it has none.
-CString MeaningOf(const CString& heading);
-
 const HexagramInfo& HexagramByKingWen(int nKingWen);
 
 struct CastReading {

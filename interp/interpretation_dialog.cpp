@@ -10,6 +10,14 @@ CExtInter::CExtInter(CWnd* pParent)
 
 CExtInter::~CExtInter() = default;
 
+BOOL CExtInter::OnInitDialog() {
+    const BOOL focusFirst = CDialog::OnInitDialog();
+    // The text box has no caption for a screen reader to name it by.
+    if (CWnd* text = GetDlgItem(kTextControl); text != nullptr)
+        text->SetAccessibleName("Reading of the cast");
+    return focusFirst;
+}
+
 void CExtInter::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, kTextControl, m_strText);

@@ -184,6 +184,14 @@ CString ParagraphsOf(const CString& strBody) {
     return text;
 }
 
+CString MeaningOf(const CString& heading) {
+    const std::string_view text = heading.View();
+    const std::size_t stop = text.rfind(". ");
+    CString meaning = stop == std::string_view::npos ? heading : CString(text.substr(stop + 2));
+    meaning.Trim(" ");
+    return meaning;
+}
+
 } // namespace interp
 
 CString ReadSection(int nSection, const CString& strFile, SectionFormat nFormat) {

@@ -86,6 +86,10 @@ SectionReading ReadSectionFrom(CStdioFile& file, int nSection, const CString& st
 // display text, paragraphs separated by CR LF CR LF, and no break at either end.
 CString ParagraphsOf(const CString& strBody);
 
+// The meaning in the heading of a section 0, "13. Т'УНГ ЖЕН. Содружество":
+// what follows its last ". ", or the whole heading when it has none.
+CString MeaningOf(const CString& heading);
+
 // The file system path of strFile inside `folder`: its '\' separators become
 // '/', and its Windows-1251 bytes UTF-8.
 std::string InterpretationPath(const std::string& folder, const CString& strFile);

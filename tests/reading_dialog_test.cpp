@@ -267,9 +267,13 @@ TEST_P(ReadingOfCast, ShowsSectionZeroAndTheChangingLinesReadAfresh) {
     ASSERT_TRUE(opens.Watching());
     std::string shown;
     std::string widgetText;
+    int opensBefore = 0;
     WithMainWindow([&](CCastDlg& main) {
         Cast(main, row.lines);
         ASSERT_EQ(main.GetCast().m_nTosses, kTossCount);
+        // The finished cast's description for screen readers read the
+        // meaning already; the reading reads its sections again.
+        opensBefore = opens.Opens();
         EXPECT_TRUE(OpenReading(main, [&](CDialog& dialog) {
             shown = Utf8(dialog.GetDlgItem(CExtInter::kTextControl)->GetWindowText());
             widgetText = TextBox(dialog)->toPlainText().toStdString();
@@ -278,7 +282,7 @@ TEST_P(ReadingOfCast, ShowsSectionZeroAndTheChangingLinesReadAfresh) {
     });
     EXPECT_EQ(shown, Reading(row.sections));
     EXPECT_NE(widgetText.find(ShownHeading(row.sections.back())), std::string::npos);
-    EXPECT_EQ(opens.Opens(), static_cast<int>(row.sections.size()));
+    EXPECT_EQ(opens.Opens() - opensBefore, static_cast<int>(row.sections.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <climits>
 
 namespace kit {
@@ -117,6 +118,23 @@ void EditControl::InsertLimited(const QString& text) {
         QApplication::beep();
     if (fitting > 0)
         insertPlainText(text.left(fitting));
+}
+
+void EditControl::ReplaceAsTyped(int start, int end, const QString& text) {
+    if (isReadOnly())
+        return;
+    const int length = document()->characterCount() - 1;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(start, 0, length));
+    cursor.setPosition(std::clamp(end < 0 ? length : end, 0, length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    QString typed = WithPlainBreaks(text);
+    if (const qsizetype stop = typed.indexOf(u'\n'); stop >= 0 && (m_style & ES_MULTILINE) == 0)
+        typed.truncate(stop);
+    if (typed.isEmpty())
+        textCursor().removeSelectedText();
+    else
+        InsertLimited(typed);
 }
 
 int EditControl::DocumentPosition(int windowsPosition) const {

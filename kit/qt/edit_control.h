@@ -11,7 +11,10 @@
 
 namespace kit {
 
+// Q_OBJECT for a class name of its own: see PushButton.
 class EditControl : public QPlainTextEdit {
+    Q_OBJECT
+
 public:
     // What the user may enter before the program sets a limit.
     static constexpr int kDefaultLimit = 32767;
@@ -41,6 +44,11 @@ public:
     // The messages above, as a window procedure receives them; false for
     // any other message.
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // Replaces the document's characters from `start` to `end` with `text`,
+    // as typing would: nothing in a read-only control, and no more than the
+    // limit lets in. Assistive technology edits the text through this.
+    void ReplaceAsTyped(int start, int end, const QString& text);
 
     // How long a piece of the control's own text (Qt's line and paragraph
     // separators included) is in Windows characters.

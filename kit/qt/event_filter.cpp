@@ -64,6 +64,10 @@ DialogKey KeyOf(int key) {
         return DialogKey::F1;
     case Qt::Key_F4:
         return DialogKey::F4;
+    case Qt::Key_F10:
+        return DialogKey::F10;
+    case Qt::Key_Menu:
+        return DialogKey::Menu;
     case Qt::Key_Space:
         return DialogKey::Space;
     default:
@@ -78,15 +82,27 @@ protected:
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate) {
+        // The window manager activated a window that a modal dialog keeps
+        // disabled (a click on its frame): Windows activates the dialog.
+        if (WindowWidget* top = KitWindowOf(watched);
+            top == watched && !top->Window().IsWindowEnabled())
+            top->Window().ActivatedWhileDisabled();
+        return false;
+    }
     if (!IsInputEvent(type))
         return false;
     WindowWidget* top = KitWindowOf(watched);
     if (top == nullptr)
         return false;
     TopLevelWindow& window = top->Window();
-    // A disabled window, the owner of a running modal dialog, takes no input.
-    if (!window.IsWindowEnabled())
+    // A disabled window, the owner of a running modal dialog, takes no input;
+    // a click on it brings the dialog forward.
+    if (!window.IsWindowEnabled()) {
+        if (type == QEvent::MouseButtonPress && watched->isWidgetType())
+            window.ActivatedWhileDisabled();
         return true;
+    }
 
     switch (type) {
     case QEvent::KeyPress: {

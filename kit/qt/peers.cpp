@@ -63,6 +63,11 @@ void WidgetPeer<Base>::Focus(WindowPeer::FocusReason reason) {
     }
 }
 
+template <class Base>
+void WidgetPeer<Base>::SetAccessibleName(const CString& name) {
+    m_widget->setAccessibleName(ToQString(name.GetString()));
+}
+
 template class WidgetPeer<ControlPeer>;
 template class WidgetPeer<TopLevelPeer>;
 
@@ -120,7 +125,8 @@ void EditPeer::SelectAllText() {
 
 TopLevelWidgetPeer::TopLevelWidgetPeer(WindowWidget* widget, DWORD style)
     : WidgetPeer(widget)
-    , m_frame(*widget, style) {
+    , m_frame(*widget, style)
+    , m_accessible(*widget) {
     widget->SetPeer(this);
 }
 

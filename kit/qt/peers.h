@@ -3,6 +3,7 @@
 // The toolkit's side of the window layer's peers: a control's widget and a
 // top-level window's widget. Only the kit's sources include this header.
 
+#include "kit/qt/accessible.h"
 #include "kit/qt/frame.h"
 #include "kit/win/peer.h"
 
@@ -44,6 +45,7 @@ public:
     void Stack(bool onTop) override;
     void Focus(WindowPeer::FocusReason reason) override;
     bool HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
+    void SetAccessibleName(const CString& name) override;
 
 protected:
     explicit WidgetPeer(QWidget* widget)
@@ -102,7 +104,9 @@ public:
     TopLevelWidgetPeer(WindowWidget* widget, DWORD style);
     ~TopLevelWidgetPeer() override;
 
-    void SetEnabled(bool) override {}
+    // The widget stays enabled: a disabled top-level window keeps its looks.
+    // Only what assistive technology is told changes.
+    void SetEnabled(bool) override { m_accessible.EnablingChanged(); }
     void SetText(const CString& text) override;
     CString Text() const override;
     RECT ScreenRect() const override;
@@ -124,15 +128,20 @@ public:
     void ExitModalLoop() override;
     int StartTimer(UINT elapse) override;
     void StopTimer(int token) override;
+    void AccessiblePartChanged(std::size_t index, AccessibleChange change) override {
+        m_accessible.Changed(index, change);
+    }
 
     // From the widget.
     QImage& SurfaceImage();
     void ClientResized(QSize size);
     Frame& WindowFrame() { return m_frame; }
+    AccessibleParts& Accessible() { return m_accessible; }
 
 private:
     QImage m_surface;
     Frame m_frame;
+    AccessibleParts m_accessible;
     QEventLoop* m_loop = nullptr;
     // Expires when the peer goes, for a loop that outlives it on the stack.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

@@ -1,5 +1,6 @@
 #include "kit/win/template_builder.h"
 
+#include "kit/qt/accessible.h"
 #include "kit/qt/convert.h"
 #include "kit/qt/edit_control.h"
 #include "kit/qt/event_filter.h"
@@ -132,6 +133,7 @@ std::unique_ptr<ControlPeer> MakeControl(const DialogItem& item, QWidget& window
 bool TemplateBuilder::Build(CDialog& dialog, const DialogResource& resource,
                             TopLevelWindow* owner) {
     qt::InstallInputFilter();
+    qt::InstallAccessibility();
     QWidget* ownerWidget = owner != nullptr ? qt::WidgetOf(*owner) : nullptr;
     // The owner's widget is the toolkit parent only so that the dialog stays
     // above it; the dialog's peer owns the widget (see TopLevelWidgetPeer).

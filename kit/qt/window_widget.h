@@ -47,7 +47,11 @@ private:
 };
 
 // A push button; its clicks reach the dialog as WM_COMMAND / BN_CLICKED.
+// Q_OBJECT gives it a class name of its own, by which the kit's accessible
+// interface is chosen before Qt's for any QPushButton.
 class PushButton final : public QPushButton {
+    Q_OBJECT
+
 public:
     PushButton(const QString& text, QWidget* parent, CWnd& dialog, int id);
 

@@ -62,6 +62,15 @@ bool DialogManager::HandleKey(TopLevelWindow& window, Control* control,
             return true;
         }
         return false;
+    // Window managers keep Alt+Space for their own menu; these two reach the
+    // window's. A text control keeps them for its own context menu.
+    case DialogKey::F10:
+    case DialogKey::Menu:
+        if (press.inTextControl || press.alt || press.ctrl ||
+            press.shift != (press.key == DialogKey::F10))
+            return false;
+        window.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return true;
     case DialogKey::F1:
         if (press.plain) {
             Command(window, static_cast<int>(ID_HELP));

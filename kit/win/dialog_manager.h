@@ -3,7 +3,8 @@
 // The dialog manager: the keys a dialog takes for itself (Tab and Shift+Tab
 // between tab stops in template order, Enter for the focused or the default
 // push button, Escape for Cancel) and the window keys every top-level window
-// takes (Alt+F4, Alt+Space, F1). The toolkit's input filter in kit/qt/ turns
+// takes (Alt+F4, F1, and Alt+Space, Shift+F10 or the Menu key for the
+// system menu). The toolkit's input filter in kit/qt/ turns
 // key events into DialogKeyPress and asks here.
 
 #include "kit/win/wnd.h"
@@ -12,7 +13,7 @@ namespace kit {
 
 class TopLevelWindow;
 
-enum class DialogKey { Tab, Backtab, Escape, Enter, F1, F4, Space, Other };
+enum class DialogKey { Tab, Backtab, Escape, Enter, F1, F4, F10, Space, Menu, Other };
 
 struct DialogKeyPress {
     DialogKey key = DialogKey::Other;

@@ -7,7 +7,10 @@
 #include "kit/base/cstring.h"
 #include "kit/base/wintypes.h"
 #include "kit/draw/surface.h"
+#include "kit/win/accessible.h"
 #include "kit/win/winmsg.h"
+
+#include <cstddef>
 
 class CMenu;
 
@@ -40,6 +43,8 @@ public:
     // The messages a control of this kind answers itself (an edit control's
     // EM_ messages); false for any other.
     virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+    // The name assistive technology gives the window in place of its text.
+    virtual void SetAccessibleName(const CString& name) = 0;
 };
 
 // A control's widget.
@@ -80,6 +85,9 @@ public:
     // The toolkit's own timer behind a SetTimer; 0 when none could start.
     virtual int StartTimer(UINT elapse) = 0;
     virtual void StopTimer(int token) = 0;
+    // The window's accessible part at `index` of its list is new or has
+    // changed; the peer tells assistive technology.
+    virtual void AccessiblePartChanged(std::size_t index, AccessibleChange change) = 0;
 };
 
 } // namespace kit

@@ -3,9 +3,13 @@
 #include "kit/base/scoped_value.h"
 #include "kit/draw/gdi.h"
 #include "kit/draw/pixels.h"
+#include "kit/win/dialog.h"
 #include "kit/win/peer.h"
 #include "kit/win/seams.h"
 #include "kit/win/winapp.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace kit {
 
@@ -44,6 +48,7 @@ BOOL TopLevelWindow::DestroyWindow() {
     DetachPeer();
     m_updatePending = false;
     m_paintPosted = false;
+    m_accessibleParts.clear();
     return hadWidget ? TRUE : FALSE;
 }
 
@@ -243,6 +248,50 @@ void TopLevelWindow::ShowSystemMenu(int globalX, int globalY) {
     // The window may have gone while the menu was open.
     if (chosen != 0 && HasWindow())
         SendMessage(WM_SYSCOMMAND, chosen, 0);
+}
+
+void TopLevelWindow::ActivatedWhileDisabled() {
+    if (IsWindowEnabled())
+        return;
+    const std::vector<CDialog*>& modals = RunningModalDialogs();
+    for (auto modal = modals.rbegin(); modal != modals.rend(); ++modal) {
+        if (*modal == this || !(*modal)->HasWindow())
+            continue;
+        // A dialog that is itself disabled waits for whatever disabled it,
+        // a message box of the toolkit's, which the toolkit keeps in front.
+        if ((*modal)->IsWindowEnabled() && (*modal)->TopPeer()->IsVisible()) {
+            (*modal)->TopPeer()->Stack(true);
+            (*modal)->TopPeer()->Activate();
+        }
+        return;
+    }
+}
+
+void TopLevelWindow::SetAccessiblePart(const AccessiblePart& part) {
+    auto same = std::find_if(m_accessibleParts.begin(), m_accessibleParts.end(),
+                             [&](const AccessiblePart& known) { return known.id == part.id; });
+    std::vector<AccessibleChange> changes;
+    if (same == m_accessibleParts.end()) {
+        m_accessibleParts.push_back(part);
+        same = std::prev(m_accessibleParts.end());
+        changes.push_back(AccessibleChange::Added);
+    } else {
+        const bool moved = same->rect.left != part.rect.left || same->rect.top != part.rect.top ||
+                           same->rect.right != part.rect.right ||
+                           same->rect.bottom != part.rect.bottom;
+        if (moved)
+            changes.push_back(AccessibleChange::Place);
+        if (same->name != part.name)
+            changes.push_back(AccessibleChange::Name);
+        if (same->description != part.description)
+            changes.push_back(AccessibleChange::Description);
+        *same = part;
+    }
+    if (!HasWindow())
+        return;
+    const auto index = static_cast<std::size_t>(same - m_accessibleParts.begin());
+    for (const AccessibleChange change : changes)
+        m_top->AccessiblePartChanged(index, change);
 }
 
 void TopLevelWindow::CloseRequested() {

@@ -10,6 +10,7 @@
 // is shown, exposed or restored, and when something invalidates it.
 
 #include "kit/draw/surface.h"
+#include "kit/win/accessible.h"
 #include "kit/win/system_menu.h"
 #include "kit/win/wnd.h"
 
@@ -53,6 +54,12 @@ public:
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
 
+    // Adds a part of the client area that assistive technology presents as
+    // an object of its own, or changes the part of the same id; what changed
+    // is announced, and nothing when nothing did.
+    void SetAccessiblePart(const AccessiblePart& part);
+    const std::vector<AccessiblePart>& AccessibleParts() const { return m_accessibleParts; }
+
     // kit::Surface.
     PixelView SurfacePixels() override;
     void PresentSurface(int left, int top, int right, int bottom) override;
@@ -72,6 +79,9 @@ public:
     void DeliverTimer(int token);
     void CloseRequested();
     void ShowSystemMenu(int globalX, int globalY);
+    // The window was clicked or activated while a modal dialog keeps it
+    // disabled: as on Windows, that dialog is activated in its place.
+    void ActivatedWhileDisabled();
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -104,6 +114,7 @@ private:
     std::map<UINT_PTR, Timer> m_timers;
 
     SystemMenu m_systemMenu;
+    std::vector<AccessiblePart> m_accessibleParts;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
 };

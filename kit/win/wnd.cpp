@@ -137,6 +137,11 @@ void CWnd::SetWindowText(LPCSTR lpszString) {
         m_peer->SetText(CString(lpszString));
 }
 
+void CWnd::SetAccessibleName(LPCSTR lpszName) {
+    if (HasWindow())
+        m_peer->SetAccessibleName(CString(lpszName));
+}
+
 CString CWnd::GetWindowText() const {
     return HasWindow() ? m_peer->Text() : CString();
 }

@@ -46,6 +46,9 @@ public:
 
     void SetWindowText(LPCSTR lpszString);
     CString GetWindowText() const;
+    // What a screen reader calls the window, where its text does not say it
+    // (an edit control has no caption of its own).
+    void SetAccessibleName(LPCSTR lpszName);
     int GetDlgCtrlID() const { return m_controlId; }
     DWORD GetStyle() const { return m_style; }
     // A control of this window; a control has none.

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -92,11 +93,21 @@ void Toss(CCastDlg& dlg, int face) {
     QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
 }
 
-TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndOuterSize) {
+// The outer 850 x 780 that the program asks for is meant for the Windows
+// frame; the client is what that frame leaves, 844 x 755, whatever frame the
+// desktop draws around it.
+TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndClient) {
     RunProgram([](CCastDlg& dlg) {
         QWidget* window = kit::qt::WidgetOf(dlg);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavel..."));
-        EXPECT_EQ(FrameOf(dlg), QRect(0, 0, 850, 780));
+        RECT client{};
+        dlg.GetClientRect(&client);
+        EXPECT_EQ(QSize(client.right, client.bottom), QSize(844, 755));
+        EXPECT_GE(client.right, g_boardSize.cx);
+        EXPECT_GE(client.bottom, g_boardSize.cy);
+        // The desktop's frame goes around that client, at the screen's corner.
+        const QMargins desktop = window->windowHandle()->frameMargins();
+        EXPECT_EQ(FrameOf(dlg), QRect(QPoint(0, 0), QSize(844, 755).grownBy(desktop)));
         EXPECT_FALSE(window->windowIcon().isNull());
         EXPECT_EQ(dlg.GetIcon(TRUE), theApp.LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(dlg.GetIcon(FALSE), theApp.LoadIcon(IDR_MAINFRAME));

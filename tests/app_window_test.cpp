@@ -118,6 +118,40 @@ TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndClient) {
     });
 }
 
+// On a real desktop (scripts/check-client-area runs this under Xvfb alone,
+// under openbox and under weston) the client keeps its size once the
+// desktop has framed the window, whatever the frame: the outer size follows
+// the frame. The last row of the board and every button are inside it.
+TEST_F(AppWindows, WholeBoardAndButtonsStayInsideTheClientOnceFramed) {
+    RunProgram([](CCastDlg& dlg) {
+        QWidget* window = kit::qt::WidgetOf(dlg);
+        // The desktop's frame comes some time after the first exposure, if
+        // there is one at all.
+        QTest::qWait(300);
+        RECT client{};
+        dlg.GetClientRect(&client);
+        EXPECT_EQ(QSize(client.right, client.bottom), QSize(844, 755));
+        const QMargins desktop = window->windowHandle()->frameMargins();
+        RECT outer{};
+        dlg.GetWindowRect(&outer);
+        EXPECT_EQ(QSize(outer.right - outer.left, outer.bottom - outer.top),
+                  QSize(844, 755).grownBy(desktop))
+            << "frame " << desktop.left() << " " << desktop.top() << " " << desktop.right() << " "
+            << desktop.bottom();
+
+        const QImage picture = Picture(dlg);
+        for (const int y : {0, g_boardSize.cy - 1})
+            EXPECT_EQ(picture.pixel(5, y), Pixel(render::kBlack)) << "board row " << y;
+        const QRect inside(0, 0, client.right, client.bottom);
+        for (const int id : {IDOK, IDC_DICE, IDC_TEXT}) {
+            const QWidget* button = Widget(dlg, id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_TRUE(inside.contains(button->geometry())) << "button " << id;
+        }
+        dlg.EndDialog(kLeftOpen);
+    });
+}
+
 TEST_F(AppWindows, ButtonsStandInAColumnRightOfTheBoardInTabOrder) {
     struct Case {
         int id;

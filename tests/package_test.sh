@@ -31,9 +31,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
     fail "file name $(basename "$deb")"
 # dpkg-shlibdeps turns the linked libraries into dependencies.
 depends=" $(field Depends | sed -E 's/ \([^)]*\)//g; s/,/ /g') "
-for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libfontconfig1; do
     [[ "$depends" == *" $library "* ]] || fail "Depends lacks $library: $(field Depends)"
 done
+# What nothing links: the board's font, and Qt's Wayland plugin.
+[[ "$depends" == *" fonts-dejavu-core "* ]] || fail "Depends lacks fonts-dejavu-core: $(field Depends)"
+[[ " $(field Recommends | sed 's/,/ /g') " == *" qt6-wayland "* ]] ||
+    fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"

@@ -53,10 +53,12 @@ texts=("$lib"/TQ/tq[0-9][0-9].txt)
 [ -f "$root/usr/share/applications/tavel.desktop" ] || fail "no desktop entry"
 [ -f "$root/usr/share/bash-completion/completions/tavel-read" ] || fail "no bash completion for tavel-read"
 [ -f "$root/usr/share/metainfo/org.example.Tavel.metainfo.xml" ] || fail "no metainfo"
-for size in 16 32 48; do
+for size in 16 32 48 64 128 256; do
     icon=$root/usr/share/icons/hicolor/${size}x$size/apps/tavel.png
     file "$icon" 2>/dev/null | grep -q "PNG image data, $size x $size" || fail "no $size-pixel icon"
 done
+file "$root/usr/share/icons/hicolor/scalable/apps/tavel.svg" 2>/dev/null | grep -q "SVG" ||
+    fail "no scalable icon"
 
 # Through the link, as a user starts it: the programs have to find the TQ
 # folder beside the real executable.

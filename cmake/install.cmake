@@ -73,6 +73,9 @@ foreach(size IN LISTS tavel_desktop_sizes)
 endforeach()
 install(FILES ${tavel_icon_dir}/tavel.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+add_test(NAME desktop_icons
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop_icons_test.sh ${tavel_icon_dir})
+set_tests_properties(desktop_icons PROPERTIES LABELS dist)
 
 # The desktop entry, the AppStream file and the manual pages, checked by the
 # tools Debian ships for them.

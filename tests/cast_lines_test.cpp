@@ -2,6 +2,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct RelatingCase {
     std::vector<int> changing;
     int nRelating; // 0: none
 };
+
+void PrintTo(const RelatingCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RelatingHexagram : public testing::TestWithParam<RelatingCase> {};
 

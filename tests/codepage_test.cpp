@@ -1,6 +1,7 @@
 #include "kit/base/codepage.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -29,6 +30,10 @@ struct ToUtf8Case {
     std::string cp1251;
     std::string utf8;
 };
+
+void PrintTo(const ToUtf8Case& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ToUtf8 : public testing::TestWithParam<ToUtf8Case> {};
 

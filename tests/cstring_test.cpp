@@ -2,6 +2,7 @@
 #include "tests/support.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,10 @@ struct ReplaceCase {
     std::string expected;
     int count;
 };
+
+void PrintTo(const ReplaceCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Replace : public testing::TestWithParam<ReplaceCase> {};
 
@@ -58,6 +63,10 @@ struct TrimCase {
     std::string right;
     std::string both;
 };
+
+void PrintTo(const TrimCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Trim : public testing::TestWithParam<TrimCase> {};
 

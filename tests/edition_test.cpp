@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -205,6 +206,10 @@ struct MatchCase {
     const char* text;
     bool found;
 };
+
+void PrintTo(const MatchCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class GlossaryVariant : public testing::TestWithParam<MatchCase> {};
 

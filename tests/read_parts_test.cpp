@@ -3,6 +3,7 @@
 #include "interp/terminal_output.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct WrapCase {
     int width;
     std::string wrapped;
 };
+
+void PrintTo(const WrapCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class WrapLines : public testing::TestWithParam<WrapCase> {};
 
@@ -57,6 +62,10 @@ struct MeaningCase {
     CString heading;
     CString meaning;
 };
+
+void PrintTo(const MeaningCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class MeaningOf : public testing::TestWithParam<MeaningCase> {};
 

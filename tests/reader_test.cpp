@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -32,6 +33,10 @@ struct SectionCase {
     int kind;
     std::string expected;
 };
+
+void PrintTo(const SectionCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ReadSectionCases : public testing::TestWithParam<SectionCase> {};
 
@@ -153,6 +158,10 @@ struct LongCase {
     std::string text;
 };
 
+void PrintTo(const LongCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class LongStretch : public testing::TestWithParam<LongCase> {};
 
 // A file whose section never ends is read no further than the limit: the
@@ -217,6 +226,10 @@ struct MissingCase {
     int section;
 };
 
+void PrintTo(const MissingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class MissingSection : public testing::TestWithParam<MissingCase> {};
 
 // Not the last section of the file passed off as the one asked for, but a
@@ -251,6 +264,10 @@ struct OpenCase {
     CString file;
     int cause;
 };
+
+void PrintTo(const OpenCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OpenFailure : public testing::TestWithParam<OpenCase> {};
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ struct CastCase {
     LineValues lines;
     std::vector<int> sections;
 };
+
+void PrintTo(const CastCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class AssembleReading : public testing::TestWithParam<CastCase> {};
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <sys/file.h>
@@ -44,6 +45,10 @@ struct TextModeCase {
     std::string bytes;
     std::string text;
 };
+
+void PrintTo(const TextModeCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TextMode : public testing::TestWithParam<TextModeCase> {};
 
@@ -246,6 +251,10 @@ struct LimitCase {
     std::string rest; // what the stream still holds afterwards
 };
 
+void PrintTo(const LimitCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ScanLimit : public testing::TestWithParam<LimitCase> {};
 
 // The limit bounds what is stored, across the stream's blocks, and a match
@@ -292,6 +301,10 @@ struct DecimalCase {
     bool stored;
     int value;
 };
+
+void PrintTo(const DecimalCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ScanDecimal : public testing::TestWithParam<DecimalCase> {};
 

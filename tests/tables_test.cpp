@@ -3,6 +3,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -111,6 +112,10 @@ struct NamedCase {
     int row;
     const char* utf8Name;
 };
+
+void PrintTo(const NamedCase& row, std::ostream* out) {
+    *out << row.kingWen << ' ' << row.utf8Name;
+}
 
 class HexagramCase : public testing::TestWithParam<NamedCase> {};
 

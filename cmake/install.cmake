@@ -48,11 +48,45 @@ foreach(size IN ITEMS 16 32 48)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
         RENAME tavel.png)
 endforeach()
+# Software centres want 64 pixels at least; the larger icons and the
+# scalable one are drawn at build time from the same art.
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools/draw_icon ${PROJECT_BINARY_DIR}/tools/draw_icon)
+set(tavel_icon_dir ${PROJECT_BINARY_DIR}/dist/icons)
+set(tavel_desktop_sizes 64 128 256)
+set(tavel_desktop_icons ${tavel_icon_dir}/tavel.svg)
+foreach(size IN LISTS tavel_desktop_sizes)
+    list(APPEND tavel_desktop_icons ${tavel_icon_dir}/tavel-${size}.png)
+endforeach()
+add_custom_command(
+    OUTPUT ${tavel_desktop_icons}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${tavel_icon_dir}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:draw_icon> --desktop ${tavel_icon_dir}
+    DEPENDS draw_icon
+    COMMENT "Drawing the desktop's icons"
+    VERBATIM)
+add_custom_target(desktop_icons ALL DEPENDS ${tavel_desktop_icons})
+foreach(size IN LISTS tavel_desktop_sizes)
+    install(FILES ${tavel_icon_dir}/tavel-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME tavel.png)
+endforeach()
+install(FILES ${tavel_icon_dir}/tavel.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+add_test(NAME desktop_icons
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop_icons_test.sh ${tavel_icon_dir})
+set_tests_properties(desktop_icons PROPERTIES LABELS dist)
 
 # The desktop entry, the AppStream file and the manual pages, checked by the
 # tools Debian ships for them.
 add_test(NAME dist_files_valid
     COMMAND ${PROJECT_SOURCE_DIR}/tests/dist_files_test.sh ${TAVEL_DIST_DIR})
 set_tests_properties(dist_files_valid PROPERTIES LABELS dist)
+
+# The installed tree as a software centre's catalogue builder sees it.
+add_test(NAME appstream_compose
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/appstream_compose_test.sh
+        ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/compose-test ${CMAKE_COMMAND})
+set_tests_properties(appstream_compose PROPERTIES LABELS dist)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

@@ -29,6 +29,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tavel.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The board's face, found through fontconfig at run time: no library links
+# it, so dpkg-shlibdeps cannot know. Wayland sessions need Qt's platform
+# plugin for it, which falls back to XWayland without.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # `cpack --config CPackSourceConfig.cmake` packs the source tree, less what
 # builds and version control leave in it.

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -92,17 +93,61 @@ void Toss(CCastDlg& dlg, int face) {
     QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
 }
 
-TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndOuterSize) {
+// The outer 850 x 780 that the program asks for is meant for the Windows
+// frame; the client is what that frame leaves, 844 x 755, whatever frame the
+// desktop draws around it.
+TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndClient) {
     RunProgram([](CCastDlg& dlg) {
         QWidget* window = kit::qt::WidgetOf(dlg);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavel..."));
-        EXPECT_EQ(FrameOf(dlg), QRect(0, 0, 850, 780));
+        RECT client{};
+        dlg.GetClientRect(&client);
+        EXPECT_EQ(QSize(client.right, client.bottom), QSize(844, 755));
+        EXPECT_GE(client.right, g_boardSize.cx);
+        EXPECT_GE(client.bottom, g_boardSize.cy);
+        // The desktop's frame goes around that client, at the screen's corner.
+        const QMargins desktop = window->windowHandle()->frameMargins();
+        EXPECT_EQ(FrameOf(dlg), QRect(QPoint(0, 0), QSize(844, 755).grownBy(desktop)));
         EXPECT_FALSE(window->windowIcon().isNull());
         EXPECT_EQ(dlg.GetIcon(TRUE), theApp.LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(dlg.GetIcon(FALSE), theApp.LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)),
                   theApp.LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(theApp.m_pMainWnd, &dlg);
+        dlg.EndDialog(kLeftOpen);
+    });
+}
+
+// On a real desktop (scripts/check-client-area runs this under Xvfb alone,
+// under openbox and under weston) the client keeps its size once the
+// desktop has framed the window, whatever the frame: the outer size follows
+// the frame. The last row of the board and every button are inside it.
+TEST_F(AppWindows, WholeBoardAndButtonsStayInsideTheClientOnceFramed) {
+    RunProgram([](CCastDlg& dlg) {
+        QWidget* window = kit::qt::WidgetOf(dlg);
+        // The desktop's frame comes some time after the first exposure, if
+        // there is one at all.
+        QTest::qWait(300);
+        RECT client{};
+        dlg.GetClientRect(&client);
+        EXPECT_EQ(QSize(client.right, client.bottom), QSize(844, 755));
+        const QMargins desktop = window->windowHandle()->frameMargins();
+        RECT outer{};
+        dlg.GetWindowRect(&outer);
+        EXPECT_EQ(QSize(outer.right - outer.left, outer.bottom - outer.top),
+                  QSize(844, 755).grownBy(desktop))
+            << "frame " << desktop.left() << " " << desktop.top() << " " << desktop.right() << " "
+            << desktop.bottom();
+
+        const QImage picture = Picture(dlg);
+        for (const int y : {0, g_boardSize.cy - 1})
+            EXPECT_EQ(picture.pixel(5, y), Pixel(render::kBlack)) << "board row " << y;
+        const QRect inside(0, 0, client.right, client.bottom);
+        for (const int id : {IDOK, IDC_DICE, IDC_TEXT}) {
+            const QWidget* button = Widget(dlg, id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_TRUE(inside.contains(button->geometry())) << "button " << id;
+        }
         dlg.EndDialog(kLeftOpen);
     });
 }

@@ -1,11 +1,13 @@
 #include "kit/base/codepage.h"
 #include "kit/qt/edit_control.h"
+#include "kit/qt/translations.h"
 #include "kit/win/winmsg.h"
 #include "tests/support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -71,6 +73,29 @@ protected:
     Window window;
     EditControl* edit = new EditControl(kReadingStyle, &window);
 };
+
+// The text field's own right-click menu is Qt's, in the user's language
+// where Qt ships a translation and in English elsewhere.
+TEST_F(EditControlTest, ContextMenuSpeaksTheLocalesLanguage) {
+    struct Case {
+        const char* locale;
+        const char* undo; // the first entry, before its shortcut
+    };
+    const Case cases[] = {
+        {"ru_RU", "&Отменить действие"},
+        {"de_DE", "&Rückgängig"},
+        {"en_US", "&Undo"},
+        {"eo", "&Undo"}, // no Esperanto among Qt's translations
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<QTranslator> translator(
+            kit::qt::LoadQtTranslations(QLocale(QString::fromLatin1(c.locale))));
+        const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        ASSERT_FALSE(menu->actions().isEmpty()) << c.locale;
+        EXPECT_EQ(menu->actions().first()->text().section(u'\t', 0, 0).toStdString(), c.undo)
+            << c.locale;
+    }
+}
 
 struct TextCase {
     const char* name;

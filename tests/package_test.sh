@@ -31,9 +31,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
     fail "file name $(basename "$deb")"
 # dpkg-shlibdeps turns the linked libraries into dependencies.
 depends=" $(field Depends | sed -E 's/ \([^)]*\)//g; s/,/ /g') "
-for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libfontconfig1; do
     [[ "$depends" == *" $library "* ]] || fail "Depends lacks $library: $(field Depends)"
 done
+# What nothing links: the board's font, and Qt's Wayland plugin.
+[[ "$depends" == *" fonts-dejavu-core "* ]] || fail "Depends lacks fonts-dejavu-core: $(field Depends)"
+[[ " $(field Recommends | sed 's/,/ /g') " == *" qt6-wayland "* ]] ||
+    fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
@@ -49,10 +53,12 @@ texts=("$lib"/TQ/tq[0-9][0-9].txt)
 [ -f "$root/usr/share/applications/tavel.desktop" ] || fail "no desktop entry"
 [ -f "$root/usr/share/bash-completion/completions/tavel-read" ] || fail "no bash completion for tavel-read"
 [ -f "$root/usr/share/metainfo/org.example.Tavel.metainfo.xml" ] || fail "no metainfo"
-for size in 16 32 48; do
+for size in 16 32 48 64 128 256; do
     icon=$root/usr/share/icons/hicolor/${size}x$size/apps/tavel.png
     file "$icon" 2>/dev/null | grep -q "PNG image data, $size x $size" || fail "no $size-pixel icon"
 done
+file "$root/usr/share/icons/hicolor/scalable/apps/tavel.svg" 2>/dev/null | grep -q "SVG" ||
+    fail "no scalable icon"
 
 # Through the link, as a user starts it: the programs have to find the TQ
 # folder beside the real executable.

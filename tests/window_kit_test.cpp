@@ -4,6 +4,7 @@
 
 #include "kit/draw/exceptions.h"
 #include "kit/draw/gdi.h"
+#include "kit/qt/frame.h"
 #include "kit/qt/peers.h"
 #include "kit/testing/testing.h"
 #include "kit/win/dialog.h"
@@ -473,6 +474,54 @@ TEST_F(WindowKit, HiddenTemplateAtTheOriginIsCentredOverItsOwner) {
         }
         ownerDialog.EndDialog(kLeftOpen);
     });
+}
+
+// An outer size is meant for the Windows frame of the window's style: the
+// client gets what that frame leaves, whatever frame the desktop draws.
+TEST_F(WindowKit, OuterSizeLeavesTheClientThatTheWindowsFrameWould) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        QSize client; // of an outer 850 x 780
+    };
+    const Case cases[] = {
+        {"caption, modal frame", kFrame, QSize(844, 755)},
+        {"caption, sizing frame", kFrame | WS_THICKFRAME, QSize(842, 753)},
+        {"caption without modal frame", WS_POPUP | WS_CAPTION, QSize(844, 755)},
+        {"modal frame, no caption", WS_POPUP | DS_MODALFRAME, QSize(844, 774)},
+        {"thin border", WS_POPUP | WS_BORDER, QSize(848, 778)},
+        {"bare popup", WS_POPUP, QSize(850, 780)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::qt::ClientForOuterSize(c.style, QSize(850, 780)), c.client) << c.name;
+    EXPECT_EQ(kit::qt::ClientForOuterSize(kFrame, QSize(4, 4)), QSize(1, 1)) << "never empty";
+
+    // Through SetWindowPos, before and after the window is shown. The outer
+    // size then follows the desktop's frame (the offscreen platform's is 2
+    // pixels wide), not the other way round.
+    for (UINT id : {kCentredDialog, kSizingDialog}) {
+        ProbeDialog dialog(id);
+        Run(dialog, [id](CDialog& d) {
+            const QSize client = kit::qt::ClientForOuterSize(
+                id == kSizingDialog ? kFrame | WS_THICKFRAME | WS_MINIMIZEBOX : kFrame,
+                QSize(850, 780));
+            for (const bool shown : {false, true}) {
+                d.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+                d.SetWindowPos(nullptr, 0, 0, 850, 780, SWP_NOZORDER | SWP_NOMOVE);
+                RECT rect{};
+                d.GetClientRect(&rect);
+                EXPECT_EQ(QSize(rect.right, rect.bottom), client) << id << " shown " << shown;
+                const QWindow* window = kit::qt::WidgetOf(d)->windowHandle();
+                ASSERT_NE(window, nullptr);
+                const QMargins desktop = window->frameMargins();
+                d.GetWindowRect(&rect);
+                EXPECT_EQ(QSize(rect.right - rect.left, rect.bottom - rect.top),
+                          client.grownBy(desktop))
+                    << id << " shown " << shown;
+            }
+            d.EndDialog(kLeftOpen);
+        });
+    }
 }
 
 // The owner of a modal run takes no input but keeps its timer and its

@@ -7,24 +7,39 @@
 
 namespace kit::qt {
 
+namespace {
+
+// Windows' classic metrics: SM_CYCAPTION (the caption and the line under
+// it), SM_CXDLGFRAME, SM_CXFRAME and SM_CXBORDER.
+constexpr int kCaption = 19;
+constexpr int kDialogFrame = 3;
+constexpr int kSizingFrame = 4;
+constexpr int kBorder = 1;
+
+} // namespace
+
+QMargins ReferenceFrame(DWORD style) {
+    int edge = 0;
+    if ((style & WS_THICKFRAME) != 0)
+        edge = kSizingFrame;
+    else if ((style & WS_CAPTION) == WS_CAPTION || (style & DS_MODALFRAME) != 0)
+        edge = kDialogFrame;
+    else if ((style & WS_BORDER) != 0)
+        edge = kBorder;
+    const int caption = (style & WS_CAPTION) == WS_CAPTION ? kCaption : 0;
+    return QMargins(edge, edge + caption, edge, edge);
+}
+
+QSize ClientForOuterSize(DWORD style, QSize outer) {
+    const QMargins frame = ReferenceFrame(style);
+    return QSize(std::max(1, outer.width() - frame.left() - frame.right()),
+                 std::max(1, outer.height() - frame.top() - frame.bottom()));
+}
+
+// The client is sized at once, whether or not the desktop's frame is known:
+// it does not depend on it.
 void Frame::SetOuterSize(QSize size) {
-    m_outerSize = size;
-    ApplyOuterSize();
-}
-
-QMargins Frame::Current() const {
-    if (!m_window.isVisible())
-        return {};
-    const QWindow* window = m_window.windowHandle();
-    return window != nullptr ? window->frameMargins() : QMargins();
-}
-
-void Frame::ApplyOuterSize() {
-    if (!m_outerSize)
-        return;
-    const QMargins frame = Current();
-    const QSize client(std::max(1, m_outerSize->width() - frame.left() - frame.right()),
-                       std::max(1, m_outerSize->height() - frame.top() - frame.bottom()));
+    const QSize client = ClientForOuterSize(m_style, size);
     if ((m_style & WS_THICKFRAME) != 0) {
         m_window.resize(client);
     } else {
@@ -34,12 +49,18 @@ void Frame::ApplyOuterSize() {
     }
 }
 
+QMargins Frame::Current() const {
+    if (!m_window.isVisible())
+        return {};
+    const QWindow* window = m_window.windowHandle();
+    return window != nullptr ? window->frameMargins() : QMargins();
+}
+
 void Frame::Changed() {
     const QMargins frame = Current();
     if (frame == m_known)
         return;
     m_known = frame;
-    ApplyOuterSize();
     if (m_centredByKit)
         CenterNow(m_centreOwner);
 }

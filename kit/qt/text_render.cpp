@@ -2,6 +2,7 @@
 #include "kit/draw/pixels.h"
 #include "kit/draw/text_cache.h"
 #include "kit/qt/convert.h"
+#include "kit/qt/font_match.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <string>
@@ -22,9 +24,11 @@ namespace {
 
 // The Windows system font is a bold sans serif; DejaVu Sans Bold has every
 // Cyrillic letter. At 12 pixels it is 14 pixels high, and the widest board
-// name, "Т'УНГ ЖЕН", takes 76 of its cell's 78. The file is loaded by path so
-// that the face does not depend on what fontconfig prefers on the machine.
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// name, "Т'УНГ ЖЕН", takes 76 of its cell's 78. Its file is found through
+// fontconfig by family and style and loaded as it is, so that the face does
+// not depend on what the desktop would put in its place.
+constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr const char* kFontStyle = "Bold";
 constexpr int kFontPixelSize = 12;
 
 // A frame of the board holds about 150 texts of some 2 KB each; the bound
@@ -46,8 +50,17 @@ const SystemFont& Font() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
         throw CResourceException("system font (no QGuiApplication)");
 
+    // Without the font the board still draws, in the nearest face fontconfig
+    // has or else Qt's default, and the user is told why it looks wrong.
+    const QString wantedFamily = QString::fromLatin1(kFontFamily);
+    const QString wantedStyle = QString::fromLatin1(kFontStyle);
+    const qt::FontMatch match = qt::MatchFont(wantedFamily, wantedStyle);
+    if (const QString problem = qt::FontMatchProblem(match, wantedFamily, wantedStyle);
+        !problem.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(problem));
     QString family;
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
+    const int id = match.file.isEmpty() ? -1 : QFontDatabase::addApplicationFont(match.file);
     if (id >= 0)
         family = QFontDatabase::applicationFontFamilies(id).value(0);
     QFont qfont =

@@ -1,8 +1,10 @@
-// Paints Tavel's application icon, a hexagram over a gold coin, and writes its
-// nine images: 16, 32 and 48 pixels square, each as a 16-colour palette image,
-// a 256-colour palette image and a true-colour image with alpha.
+// Paints Tavel's application icon, a hexagram over a gold coin. It writes
+// either its nine images for the program, 16, 32 and 48 pixels square, each as
+// a 16-colour palette image, a 256-colour palette image and a true-colour
+// image with alpha; or, with --desktop, the desktop's icons: true-colour
+// images of 64, 128 and 256 pixels and a scalable SVG.
 //
-// Usage: draw_icon <output folder>
+// Usage: draw_icon [--desktop] <output folder>
 
 #include <QByteArray>
 #include <QColor>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -39,6 +42,14 @@ constexpr std::array<Layout, 3> layouts{{
     {48, 2.0, 6, 4, 2, 24, 6},
 }};
 
+// The desktop's sizes keep the 48-pixel proportions; the largest is also
+// the scalable image's grid.
+constexpr std::array<Layout, 3> desktopLayouts{{
+    {64, 2.5, 6, 5, 3, 32, 8},
+    {128, 5.0, 6, 10, 6, 64, 16},
+    {256, 10.0, 6, 20, 12, 128, 32},
+}};
+
 // Lines from the bottom up: hexagram 63, yang and yin in turn. Its lower
 // trigram, yang-yin-yang, is what the 16-pixel images keep.
 constexpr std::array<bool, 6> yangFromBottom{true, false, true, false, true, false};
@@ -48,6 +59,41 @@ const QColor coinLight(0xff, 0xe0, 0x7a);
 const QColor coinDark(0xe0, 0x8a, 0x10);
 const QColor lineColour(0x3a, 0x12, 0x04);
 
+// The coin: its centre, the radius of its rim's middle, and its gradient.
+struct Coin {
+    double centre = 0;
+    double radius = 0;
+    QPointF light;
+    double lightRadius = 0;
+};
+
+Coin coinOf(const Layout& layout) {
+    const double centre = layout.size / 2.0;
+    const double outer = layout.size / 2.0 - 0.5;
+    return Coin{centre, outer - layout.rimWidth / 2, QPointF(centre * 0.7, centre * 0.6),
+                outer * 1.4};
+}
+
+// The bars of the lines, a yin line as two.
+std::vector<QRect> barsOf(const Layout& layout) {
+    const int stack =
+        layout.lineCount * layout.lineHeight + (layout.lineCount - 1) * layout.lineGap;
+    const int left = (layout.size - layout.lineWidth) / 2;
+    const int bottom = (layout.size + stack) / 2;
+    const int half = (layout.lineWidth - layout.breakWidth) / 2;
+    std::vector<QRect> bars;
+    for (int line = 0; line < layout.lineCount; ++line) {
+        const int top = bottom - (line + 1) * layout.lineHeight - line * layout.lineGap;
+        if (yangFromBottom[line]) {
+            bars.emplace_back(left, top, layout.lineWidth, layout.lineHeight);
+        } else {
+            bars.emplace_back(left, top, half, layout.lineHeight);
+            bars.emplace_back(left + layout.lineWidth - half, top, half, layout.lineHeight);
+        }
+    }
+    return bars;
+}
+
 QImage paintTrueColour(const Layout& layout) {
     QImage image(layout.size, layout.size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -55,33 +101,44 @@ QImage paintTrueColour(const Layout& layout) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const double centre = layout.size / 2.0;
-    const double radius = layout.size / 2.0 - 0.5;
-    QRadialGradient gold(centre * 0.7, centre * 0.6, radius * 1.4);
+    const Coin coin = coinOf(layout);
+    QRadialGradient gold(coin.light, coin.lightRadius);
     gold.setColorAt(0, coinLight);
     gold.setColorAt(1, coinDark);
     painter.setPen(QPen(rimColour, layout.rimWidth));
     painter.setBrush(gold);
-    const double inset = layout.rimWidth / 2;
-    painter.drawEllipse(
-        QRectF(0.5 + inset, 0.5 + inset, 2 * radius - 2 * inset, 2 * radius - 2 * inset));
-
-    const int stack =
-        layout.lineCount * layout.lineHeight + (layout.lineCount - 1) * layout.lineGap;
-    const int left = (layout.size - layout.lineWidth) / 2;
-    const int bottom = (layout.size + stack) / 2;
-    const int half = (layout.lineWidth - layout.breakWidth) / 2;
-    for (int line = 0; line < layout.lineCount; ++line) {
-        const int top = bottom - (line + 1) * layout.lineHeight - line * layout.lineGap;
-        if (yangFromBottom[line]) {
-            painter.fillRect(left, top, layout.lineWidth, layout.lineHeight, lineColour);
-        } else {
-            painter.fillRect(left, top, half, layout.lineHeight, lineColour);
-            painter.fillRect(left + layout.lineWidth - half, top, half, layout.lineHeight,
-                             lineColour);
-        }
-    }
+    painter.drawEllipse(QPointF(coin.centre, coin.centre), coin.radius, coin.radius);
+    for (const QRect& bar : barsOf(layout))
+        painter.fillRect(bar, lineColour);
     return image;
+}
+
+// The same picture as SVG, drawn on the layout's grid.
+QByteArray drawSvg(const Layout& layout) {
+    const Coin coin = coinOf(layout);
+    const auto number = [](double value) { return QByteArray::number(value, 'g', 6); };
+    const auto colour = [](const QColor& c) { return c.name(QColor::HexRgb).toLatin1(); };
+    const QByteArray size = QByteArray::number(layout.size);
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                     size + "\" height=\"" + size + "\" viewBox=\"0 0 " + size + " " + size +
+                     "\">\n";
+    svg += "  <defs>\n    <radialGradient id=\"gold\" gradientUnits=\"userSpaceOnUse\" cx=\"" +
+           number(coin.light.x()) + "\" cy=\"" + number(coin.light.y()) + "\" r=\"" +
+           number(coin.lightRadius) + "\">\n";
+    svg += "      <stop offset=\"0\" stop-color=\"" + colour(coinLight) + "\"/>\n";
+    svg += "      <stop offset=\"1\" stop-color=\"" + colour(coinDark) + "\"/>\n";
+    svg += "    </radialGradient>\n  </defs>\n";
+    svg += "  <circle cx=\"" + number(coin.centre) + "\" cy=\"" + number(coin.centre) + "\" r=\"" +
+           number(coin.radius) + "\" fill=\"url(#gold)\" stroke=\"" + colour(rimColour) +
+           "\" stroke-width=\"" + number(layout.rimWidth) + "\"/>\n";
+    for (const QRect& bar : barsOf(layout))
+        svg += "  <rect x=\"" + QByteArray::number(bar.x()) + "\" y=\"" +
+               QByteArray::number(bar.y()) + "\" width=\"" + QByteArray::number(bar.width()) +
+               "\" height=\"" + QByteArray::number(bar.height()) + "\" fill=\"" +
+               colour(lineColour) + "\"/>\n";
+    svg += "</svg>\n";
+    return svg;
 }
 
 struct WeightedColour {
@@ -328,16 +385,39 @@ bool write(const QImage& image, const QDir& folder, int size, int bits) {
 
 } // namespace
 
+bool writeDesktopIcons(const QDir& folder) {
+    bool written = true;
+    for (const Layout& layout : desktopLayouts) {
+        const QString path = folder.filePath(QString("tavel-%1.png").arg(layout.size));
+        if (!paintTrueColour(layout).save(path, "PNG")) {
+            std::fprintf(stderr, "draw_icon: cannot write %s\n", qPrintable(path));
+            written = false;
+        }
+    }
+    const QString path = folder.filePath("tavel.svg");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(drawSvg(desktopLayouts.back())) < 0 ||
+        !file.flush()) {
+        std::fprintf(stderr, "draw_icon: cannot write %s\n", qPrintable(path));
+        written = false;
+    }
+    return written;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw_icon <output folder>\n");
+    const bool desktop = argc == 3 && std::strcmp(argv[1], "--desktop") == 0;
+    if (argc != 2 && !desktop) {
+        std::fprintf(stderr, "usage: draw_icon [--desktop] <output folder>\n");
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const char* name = argv[argc - 1];
+    const QDir folder(QString::fromLocal8Bit(name));
     if (!folder.exists()) {
-        std::fprintf(stderr, "draw_icon: no folder %s\n", argv[1]);
+        std::fprintf(stderr, "draw_icon: no folder %s\n", name);
         return 1;
     }
+    if (desktop)
+        return writeDesktopIcons(folder) ? 0 : 1;
     bool written = true;
     for (const Layout& layout : layouts) {
         const QImage trueColour = paintTrueColour(layout);

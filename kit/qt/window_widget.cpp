@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QTimerEvent>
 #include <QWindow>
 
@@ -51,12 +50,8 @@ bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
-    if (m_peer == nullptr)
-        return;
-    QPainter painter(this);
-    const QImage& surface = m_peer->SurfaceImage();
-    for (const QRect& rect : event->region())
-        painter.drawImage(rect.topLeft(), surface, rect);
+    if (m_peer != nullptr)
+        m_peer->Paint(*this, event->region());
 }
 
 void WindowWidget::timerEvent(QTimerEvent* event) {

@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("message");
         return 0;
     }
+    // --help and --version end the parse wherever they stand, as GNU tools
+    // do, so what came before them need not hold together.
+    if (options.action == interp::ReadAction::help || options.action == interp::ReadAction::version)
+        return 0;
     if (options.width && *options.width < 0)
         Fail("width");
     switch (options.action) {

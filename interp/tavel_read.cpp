@@ -255,6 +255,16 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // Without the code-page converter every Russian letter would come out as
+    // '?'; only --raw, which prints the bytes as read, and the tool's own
+    // English texts can do without it.
+    const bool needsConverter = !options.bRaw && options.action != interp::ReadAction::help &&
+                                options.action != interp::ReadAction::version;
+    if (const std::string problem = kit::CodePageProblem(); !problem.empty() && needsConverter) {
+        std::fprintf(stderr, "tavel-read: %s\n", problem.c_str());
+        return kExitUnreadable;
+    }
+
     interp::Output out(STDOUT_FILENO);
     const int status = Run(options, out)();
     if (out.Error() != 0) {

@@ -103,7 +103,8 @@ TEST_P(BoardAtRatio, FigureLinesAreAsWideAsTheyScale) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, BoardAtRatio, testing::Values(1.25, 1.5, 2.0, 3.0), RatioName);
+INSTANTIATE_TEST_SUITE_P(Ratios, BoardAtRatio, testing::Values(0.7, 1.25, 1.5, 2.0, 3.0),
+                         RatioName);
 
 // 2 x 2 blocks of a ratio-2 picture that are not one colour: a picture
 // enlarged from ratio 1 has none.

@@ -33,6 +33,13 @@ bool WindowWidget::event(QEvent* event) {
         if (m_peer != nullptr)
             m_peer->WindowFrame().Changed();
         break;
+    // On a screen of another device pixel ratio the client image is made
+    // anew at that ratio and the window paints itself again into it.
+    case QEvent::ScreenChangeInternal:
+        if (m_peer != nullptr)
+            m_peer->ClientResized(size());
+        update();
+        break;
     default:
         break;
     }

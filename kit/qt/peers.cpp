@@ -272,6 +272,8 @@ void TopLevelWidgetPeer::ReleaseShownPixels() {
 
 void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
     QPainter painter(&widget);
+    // The client is opaque: a plain copy, with no blending of its alpha.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     // The image the backing store paints into tells its format.
     if (QPaintDevice* device = painter.paintEngine()->paintDevice();
         device != nullptr && device->devType() == QInternal::Image) {

@@ -50,9 +50,11 @@ void FrameCopyFloor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
 }
 
-// Every tick of a spin: the disc, its radius moving as the ticks move it.
-void RedrawWithDisc(benchmark::State& state) {
-    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
+// Every tick of a spin: the disc, its radius moving as the ticks move it. At
+// ratio 2 the frame has four times the pixels and its texts are rendered at
+// twice the size.
+void RedrawWithDisc(benchmark::State& state, double scale) {
+    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy, scale);
     CastState cast = SpinningCast();
     fixtures::NoHost host;
     for (auto _ : state) {
@@ -63,8 +65,8 @@ void RedrawWithDisc(benchmark::State& state) {
 }
 
 // A paint or a recorded toss: the finished cast, highlighted.
-void RedrawWithoutDisc(benchmark::State& state) {
-    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
+void RedrawWithoutDisc(benchmark::State& state, double scale) {
+    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy, scale);
     const CastState cast = FinishedCast();
     for (auto _ : state) {
         render::RedrawBoard(window, cast, kWithoutDisc);
@@ -99,6 +101,8 @@ void ManyFrames(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(FrameCopyFloor)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(RedrawWithDisc)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(RedrawWithoutDisc)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(RedrawWithDisc, ratio1, 1.0)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(RedrawWithDisc, ratio2, 2.0)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(RedrawWithoutDisc, ratio1, 1.0)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(RedrawWithoutDisc, ratio2, 2.0)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(ManyFrames)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,4 +1,4 @@
-// Writes a fresh board and a finished one as PNG files, for a person to look
+// Writes a fresh board and a finished one (also at ratio 2) as PNG files, for a person to look
 // at. Usage: tavel-board-png <folder>
 
 #include "core/board_size.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-bool Write(const CastState& cast, bool withDisc, const std::string& path) {
-    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy);
+bool Write(const CastState& cast, bool withDisc, const std::string& path, double scale = 1.0) {
+    kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy, scale);
     render::RedrawBoard(window, cast, withDisc);
     if (window.Image().save(QString::fromStdString(path), "PNG"))
         return true;
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     // King Wen 37 with lines 1, 2 and 6 changing.
     cast = fixtures::CastFromFaces(fixtures::kFamilyFaces);
     written = Write(cast, kWithoutDisc, folder + "/board-finished.png") && written;
+    written = Write(cast, kWithoutDisc, folder + "/board-finished@2x.png", 2.0) && written;
 
     cast.m_nRadius = 380;
     written = Write(cast, kWithDisc, folder + "/board-spinning.png") && written;

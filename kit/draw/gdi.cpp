@@ -5,6 +5,9 @@
 #include "kit/draw/pixels.h"
 #include "kit/draw/surface.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 int g_objectCount = 0;
@@ -129,10 +132,12 @@ CBitmap::~CBitmap() {
     DeleteObject();
 }
 
-BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height) {
-    if (m_created)
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
+    if (m_created || width <= 0 || height <= 0)
         return FALSE;
-    kit::PixelBuffer* pixels = kit::PixelBuffer::Create(width, height);
+    const double scale = dc != nullptr && dc->IsCreated() ? dc->DeviceScale() : 1.0;
+    kit::PixelBuffer* pixels = kit::PixelBuffer::Create(
+        std::max(1, kit::ToDevice(width, scale)), std::max(1, kit::ToDevice(height, scale)), scale);
     if (pixels == nullptr)
         return FALSE;
     if (!Claim()) {
@@ -140,6 +145,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height) {
         return FALSE;
     }
     m_pixels = pixels;
+    m_size = SIZE{width, height};
     return TRUE;
 }
 
@@ -157,7 +163,7 @@ SIZE CBitmap::GetSize() const {
         return SIZE{1, 1};
     if (m_pixels == nullptr)
         return SIZE{};
-    return SIZE{m_pixels->Width(), m_pixels->Height()};
+    return m_size;
 }
 
 CBitmap* CBitmap::StockBitmap() {
@@ -200,13 +206,24 @@ void CDC::ResetAttributes() {
     m_position = POINT{};
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* /*dc*/) {
+BOOL CDC::CreateCompatibleDC(CDC* dc) {
     if (m_created || g_objectCount >= g_objectQuota)
         return FALSE;
+    m_compatibleScale = dc != nullptr && dc->IsCreated() ? dc->DeviceScale() : 1.0;
     ++g_objectCount;
     m_created = true;
     ResetAttributes();
     return TRUE;
+}
+
+double CDC::DeviceScale() const {
+    if (!m_created)
+        return 1.0;
+    if (m_surface != nullptr)
+        return m_surface->SurfaceScale();
+    if (m_bitmap != nullptr && m_bitmap->m_pixels != nullptr)
+        return m_bitmap->m_pixels->Scale();
+    return m_compatibleScale;
 }
 
 BOOL CDC::DeleteDC() {
@@ -299,13 +316,35 @@ kit::PixelView CDC::Target() {
         return m_surface->SurfacePixels();
     if (m_bitmap == nullptr || m_bitmap->m_pixels == nullptr)
         return {};
+    kit::PixelBuffer& pixels = *m_bitmap->m_pixels;
+    if (kit::Surface* shownBy = pixels.ShownBy(); shownBy != nullptr)
+        shownBy->GiveBackPixels(pixels);
+    return pixels.View();
+}
+
+kit::PixelView CDC::Source() {
+    if (!m_created)
+        return {};
+    if (m_surface != nullptr)
+        return m_surface->SurfacePixels();
+    if (m_bitmap == nullptr || m_bitmap->m_pixels == nullptr)
+        return {};
     return m_bitmap->m_pixels->View();
 }
 
 void CDC::Touched(int left, int top, int right, int bottom) {
-    if (m_surface != nullptr && m_presentation == kit::Presentation::AfterEachCall &&
-        right > left && bottom > top)
-        m_surface->PresentSurface(left, top, right, bottom);
+    if (m_surface == nullptr || m_presentation != kit::Presentation::AfterEachCall ||
+        right <= left || bottom <= top)
+        return;
+    // Back to logical pixels, rounded outwards so the whole touched part shows.
+    const double scale = m_surface->SurfaceScale();
+    if (scale != 1.0) {
+        left = static_cast<int>(std::floor(left / scale));
+        top = static_cast<int>(std::floor(top / scale));
+        right = static_cast<int>(std::ceil(right / scale));
+        bottom = static_cast<int>(std::ceil(bottom / scale));
+    }
+    m_surface->PresentSurface(left, top, right, bottom);
 }
 
 CClientDC::CClientDC(kit::Surface* surface)

@@ -132,11 +132,14 @@ public:
     CBitmap();
     ~CBitmap();
 
-    // A colour bitmap, black all over. The context is not examined: every
-    // bitmap is 32-bit colour. False for an empty or overlarge size.
+    // A colour bitmap, black all over, at the device pixel ratio of `dc` (of
+    // a window's context: its screen's), so that drawing into it and copying
+    // it back loses nothing. Every bitmap is 32-bit colour. False for an
+    // empty or overlarge size.
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     // False while the bitmap is selected into a context, as in Windows.
     BOOL DeleteObject();
+    // In logical pixels, whatever the ratio.
     SIZE GetSize() const;
 
     // The 1 x 1 bitmap a new memory context holds; nothing drawn into it stays.
@@ -145,6 +148,7 @@ public:
 private:
     friend class CDC;
     kit::PixelBuffer* m_pixels = nullptr;
+    SIZE m_size{};
     CDC* m_selectedInto = nullptr;
 };
 
@@ -168,8 +172,8 @@ public:
 
     // A memory context with Windows' defaults: black 1-pixel pen, white brush,
     // white background, black text, opaque background mode, the system font,
-    // and the stock 1 x 1 bitmap. `dc` is not examined. False when the object
-    // quota is spent or the context already exists.
+    // and the stock 1 x 1 bitmap; of the device pixel ratio of `dc`, if any.
+    // False when the object quota is spent or the context already exists.
     BOOL CreateCompatibleDC(CDC* dc);
     // Lets go of the selected bitmap; the context is then as if never made.
     BOOL DeleteDC();
@@ -237,8 +241,13 @@ public:
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
                 DWORD rop);
 
-    // CLR_INVALID outside the pixels.
+    // CLR_INVALID outside the pixels. At a ratio above 1, the device pixel
+    // at the logical pixel's top-left corner.
     COLORREF GetPixel(int x, int y);
+
+    // Device pixels per logical pixel: its window's device pixel ratio, or
+    // that of the bitmap selected into it.
+    double DeviceScale() const;
 
 protected:
     // A context over a window's client area.
@@ -248,19 +257,31 @@ protected:
 
 private:
     friend class CBitmap;
+    // The pixels to draw into; a bitmap that a window shows is taken back
+    // from it first.
     kit::PixelView Target();
-    // The same, for a call about to overwrite every pixel inside `rect`.
+    // The same, for a call about to overwrite every pixel inside device
+    // rectangle `rect`.
     kit::PixelView TargetForOverwrite(const RECT& rect);
-    // Presents, for a client context, what a drawing call touched.
+    // The pixels to read from.
+    kit::PixelView Source();
+    // Presents, for a client context, what a drawing call touched (device
+    // pixels).
     void Touched(int left, int top, int right, int bottom);
+    void Touched(const RECT& rect) { Touched(rect.left, rect.top, rect.right, rect.bottom); }
     void ResetAttributes();
     void Fill(const RECT& rect, COLORREF colour);
-    // A rendered text with its top-left corner at (x, y).
+    // BitBlt between contexts of different ratios.
+    BOOL ResampleFrom(int x, int y, int width, int height, CDC& source, int xSource, int ySource);
+    // A rendered text with its top-left corner at device (x, y), clipped to
+    // device rectangle `clip`.
     void PlaceText(const kit::TextPicture& picture, int x, int y, const RECT* clip);
 
     bool m_created = false;
     kit::Surface* m_surface = nullptr;
     kit::Presentation m_presentation = kit::Presentation::AfterEachCall;
+    // A memory context's ratio while it holds no bitmap of its own.
+    double m_compatibleScale = 1.0;
 
     CPen* m_pen = nullptr;
     CBrush* m_brush = nullptr;

@@ -78,6 +78,20 @@ private:
     std::int64_t m_rows;
 };
 
+// A logical rectangle's device pixels.
+RECT DeviceRect(const RECT& rect, double scale) {
+    if (scale == 1.0)
+        return rect;
+    return RECT{kit::ToDevice(rect.left, scale), kit::ToDevice(rect.top, scale),
+                kit::ToDevice(rect.right, scale), kit::ToDevice(rect.bottom, scale)};
+}
+
+// A pen or outline width in device pixels: as wide as it scales, and never
+// thinner than one pixel.
+int DeviceWidth(int width, double scale) {
+    return scale == 1.0 ? width : std::max(1, kit::ToDevice(width, scale));
+}
+
 RECT RowRect(std::int64_t left, std::int64_t right, std::int64_t y, const PixelView& view) {
     // Clamped to the view first, so that a huge box never overflows a LONG.
     const auto clamp = [&](std::int64_t x) {
@@ -89,6 +103,7 @@ RECT RowRect(std::int64_t left, std::int64_t right, std::int64_t y, const PixelV
 } // namespace
 
 kit::PixelView CDC::TargetForOverwrite(const RECT& rect) {
+    // `rect` is in device pixels, as the buffer's size is.
     if (m_created && m_surface == nullptr && m_bitmap != nullptr && m_bitmap->m_pixels != nullptr) {
         kit::PixelBuffer& pixels = *m_bitmap->m_pixels;
         if (rect.left <= 0 && rect.top <= 0 && rect.right >= pixels.Width() &&
@@ -109,7 +124,12 @@ BOOL CDC::LineTo(int x, int y) {
     if (view.bits == nullptr)
         return TRUE;
     const std::uint32_t pixel = kit::PixelFromColour(m_penColour);
+    const double scale = view.scale;
     const int before = m_penWidth / 2;
+    // The pen's first row or column keeps its place at any ratio, and its
+    // width scales on its own, so that every line of one pen is as wide.
+    const int width = DeviceWidth(m_penWidth, scale);
+    const auto device = [scale](LONG logical) { return kit::ToDevice(logical, scale); };
 
     // Axis-aligned lines, all the board has, are one rectangle each.
     if (from.y == y || from.x == x) {
@@ -117,33 +137,38 @@ BOOL CDC::LineTo(int x, int y) {
         if (from.y == y) {
             const LONG left = from.x < x ? from.x : x + 1;
             const LONG right = from.x < x ? x : from.x + 1;
-            run = RECT{left, y - before, right, y - before + m_penWidth};
+            const LONG top = device(y - before);
+            run = RECT{device(left), top, device(right), top + width};
         } else {
             const LONG top = from.y < y ? from.y : y + 1;
             const LONG bottom = from.y < y ? y : from.y + 1;
-            run = RECT{x - before, top, x - before + m_penWidth, bottom};
+            const LONG left = device(x - before);
+            run = RECT{left, device(top), left + width, device(bottom)};
         }
-        const RECT drawn = FillClipped(view, run, pixel);
-        Touched(drawn.left, drawn.top, drawn.right, drawn.bottom);
+        Touched(FillClipped(view, run, pixel));
         return TRUE;
     }
 
-    // Bresenham's walk, leaving out the end point. A slanted line wholly off
-    // the pixels is not walked at all.
-    const int reach = m_penWidth;
-    if (std::max<LONG>(from.x, x) + reach < 0 || std::min<LONG>(from.x, x) - reach >= view.width ||
-        std::max<LONG>(from.y, y) + reach < 0 || std::min<LONG>(from.y, y) - reach >= view.height)
+    // Bresenham's walk in device pixels, leaving out the end point. A slanted
+    // line wholly off the pixels is not walked at all.
+    const int fromX = device(from.x);
+    const int fromY = device(from.y);
+    const int toX = device(x);
+    const int toY = device(y);
+    const int reach = width;
+    if (std::max(fromX, toX) + reach < 0 || std::min(fromX, toX) - reach >= view.width ||
+        std::max(fromY, toY) + reach < 0 || std::min(fromY, toY) - reach >= view.height)
         return TRUE;
-    const int dx = std::abs(x - static_cast<int>(from.x));
-    const int dy = -std::abs(y - static_cast<int>(from.y));
-    const int stepX = from.x < x ? 1 : -1;
-    const int stepY = from.y < y ? 1 : -1;
+    const int dx = std::abs(toX - fromX);
+    const int dy = -std::abs(toY - fromY);
+    const int stepX = fromX < toX ? 1 : -1;
+    const int stepY = fromY < toY ? 1 : -1;
     int error = dx + dy;
-    int px = from.x;
-    int py = from.y;
+    int px = fromX;
+    int py = fromY;
     RECT drawn{};
-    while (px != x || py != y) {
-        drawn = Union(drawn, FillClipped(view, PenSquare(px, py, m_penWidth), pixel));
+    while (px != toX || py != toY) {
+        drawn = Union(drawn, FillClipped(view, PenSquare(px, py, width), pixel));
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -154,7 +179,7 @@ BOOL CDC::LineTo(int x, int y) {
             py += stepY;
         }
     }
-    Touched(drawn.left, drawn.top, drawn.right, drawn.bottom);
+    Touched(drawn);
     return TRUE;
 }
 
@@ -174,12 +199,17 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     const PixelView view = Target();
     if (view.bits == nullptr)
         return TRUE;
+    const RECT box = DeviceRect(RECT{left, top, right, bottom}, view.scale);
+    left = box.left;
+    top = box.top;
+    right = std::max(box.right, box.left + 1);
+    bottom = std::max(box.bottom, box.top + 1);
 
     // The outline lies inside the box, PS_INSIDEFRAME-fashion; for a one-pixel
     // pen that is where Windows puts it anyway. A pixel is outline when one
     // within the pen's width (counted in steps across and down) is outside.
     const EllipseRows rows(left, top, right, bottom);
-    const int outline = m_penStyle == PS_NULL ? 0 : m_penWidth;
+    const int outline = m_penStyle == PS_NULL ? 0 : DeviceWidth(m_penWidth, view.scale);
     const std::uint32_t penPixel = kit::PixelFromColour(m_penColour);
     const std::uint32_t brushPixel = kit::PixelFromColour(m_brushColour);
     const std::int64_t firstRow = std::max<std::int64_t>(top, 0);
@@ -218,11 +248,11 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
 void CDC::Fill(const RECT& rect, COLORREF colour) {
     if (kit::IsEmpty(rect))
         return;
-    const PixelView view = TargetForOverwrite(rect);
+    const RECT box = DeviceRect(rect, DeviceScale());
+    const PixelView view = TargetForOverwrite(box);
     if (view.bits == nullptr)
         return;
-    const RECT drawn = FillClipped(view, rect, kit::PixelFromColour(colour));
-    Touched(drawn.left, drawn.top, drawn.right, drawn.bottom);
+    Touched(FillClipped(view, box, kit::PixelFromColour(colour)));
 }
 
 void CDC::FillSolidRect(const RECT* rect, COLORREF colour) {
@@ -242,9 +272,12 @@ BOOL CDC::ExtTextOutA(int x, int y, UINT options, const RECT* rect, LPCSTR text,
     if ((options & ETO_OPAQUE) != 0 && rect != nullptr)
         Fill(*rect, m_bkColour);
     if (text != nullptr && count > 0) {
+        const double scale = DeviceScale();
         const kit::TextPicture picture = kit::RenderText(
-            std::string_view(text, count), m_textColour, m_bkColour, m_bkMode == OPAQUE);
-        PlaceText(picture, x, y, (options & ETO_CLIPPED) != 0 ? rect : nullptr);
+            std::string_view(text, count), m_textColour, m_bkColour, m_bkMode == OPAQUE, scale);
+        const RECT clip = rect != nullptr ? DeviceRect(*rect, scale) : RECT{};
+        PlaceText(picture, kit::ToDevice(x, scale), kit::ToDevice(y, scale),
+                  (options & ETO_CLIPPED) != 0 && rect != nullptr ? &clip : nullptr);
     }
     return TRUE;
 }
@@ -255,24 +288,31 @@ int CDC::DrawTextA(LPCSTR text, int count, RECT* rect, UINT format) {
     const std::size_t length = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
     if (length == 0)
         return 0;
+    const double scale = DeviceScale();
     const kit::TextPicture picture = kit::RenderText(std::string_view(text, length), m_textColour,
-                                                     m_bkColour, m_bkMode == OPAQUE);
-    int x = rect->left;
+                                                     m_bkColour, m_bkMode == OPAQUE, scale);
+    // Placed in device pixels, so that the text rendered at the ratio is
+    // centred as exactly as a text at ratio 1.
+    const RECT box = DeviceRect(*rect, scale);
+    int x = box.left;
     if ((format & DT_CENTER) != 0)
-        x = rect->left + (rect->right - rect->left - picture.width) / 2;
+        x = box.left + (box.right - box.left - picture.width) / 2;
     else if ((format & DT_RIGHT) != 0)
-        x = rect->right - picture.width;
-    int y = rect->top;
+        x = box.right - picture.width;
+    int y = box.top;
     if ((format & DT_VCENTER) != 0)
-        y = rect->top + (rect->bottom - rect->top - picture.height) / 2;
+        y = box.top + (box.bottom - box.top - picture.height) / 2;
     else if ((format & DT_BOTTOM) != 0)
-        y = rect->bottom - picture.height;
-    PlaceText(picture, x, y, (format & DT_NOCLIP) != 0 ? nullptr : rect);
+        y = box.bottom - picture.height;
+    PlaceText(picture, x, y, (format & DT_NOCLIP) != 0 ? nullptr : &box);
     // As in Windows: with a vertical placement, the distance from the top of
-    // the rectangle to the bottom of the text.
-    if ((format & (DT_VCENTER | DT_BOTTOM)) != 0)
-        return y + picture.height - rect->top;
-    return picture.height;
+    // the rectangle to the bottom of the text, in logical pixels.
+    const int height = picture.logicalHeight;
+    if ((format & DT_VCENTER) != 0)
+        return (rect->bottom - rect->top - height) / 2 + height;
+    if ((format & DT_BOTTOM) != 0)
+        return rect->bottom - rect->top;
+    return height;
 }
 
 SIZE CDC::GetTextExtent(LPCSTR text, int count) const {
@@ -310,7 +350,7 @@ void CDC::PlaceText(const kit::TextPicture& picture, int x, int y, const RECT* c
     } else {
         kit::BlendPixels(view, box.left, box.top, source, picture.stride, width, height);
     }
-    Touched(box.left, box.top, box.right, box.bottom);
+    Touched(box);
 }
 
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
@@ -318,28 +358,90 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
     if (!m_created || source == nullptr || !source->m_created || rop != SRCCOPY || width < 0 ||
         height < 0)
         return FALSE;
-    const PixelView from = source->Target();
-    // What the copy can cover: the wanted rectangle where the source has pixels.
-    const RECT covered{std::max(x, x - xSource), std::max(y, y - ySource),
-                       std::min(x + width, x - xSource + from.width),
-                       std::min(y + height, y - ySource + from.height)};
-    const PixelView to = source == this ? Target() : TargetForOverwrite(covered);
-    if (from.bits == nullptr || to.bits == nullptr)
+    const double scale = DeviceScale();
+    const double sourceScale = source->DeviceScale();
+    if (scale != sourceScale)
+        return ResampleFrom(x, y, width, height, *source, xSource, ySource);
+    const PixelView from = source->Source();
+    if (from.bits == nullptr)
         return TRUE;
-    const int left = std::max({0, -xSource, -x});
-    const int top = std::max({0, -ySource, -y});
-    const int right = std::min({width, from.width - xSource, to.width - x});
-    const int bottom = std::min({height, from.height - ySource, to.height - y});
+    // Device pixels from here on.
+    const int deviceX = kit::ToDevice(x, scale);
+    const int deviceY = kit::ToDevice(y, scale);
+    const int deviceWidth = kit::ToDevice(x + width, scale) - deviceX;
+    const int deviceHeight = kit::ToDevice(y + height, scale) - deviceY;
+    xSource = kit::ToDevice(xSource, scale);
+    ySource = kit::ToDevice(ySource, scale);
+
+    // A whole bitmap's worth onto a window is shown from the bitmap itself
+    // when the window can, in place of a copy of it.
+    if (m_surface != nullptr && source->m_surface == nullptr && source->m_bitmap != nullptr &&
+        source->m_bitmap->m_pixels != nullptr) {
+        const int left = std::max(0, -xSource);
+        const int top = std::max(0, -ySource);
+        const int right = std::min(deviceWidth, from.width - xSource);
+        const int bottom = std::min(deviceHeight, from.height - ySource);
+        if (right <= left || bottom <= top)
+            return TRUE;
+        const RECT shown{xSource + left, ySource + top, xSource + right, ySource + bottom};
+        if (m_surface->ShowPixels(*source->m_bitmap->m_pixels, shown, deviceX + left,
+                                  deviceY + top)) {
+            Touched(deviceX + left, deviceY + top, deviceX + right, deviceY + bottom);
+            return TRUE;
+        }
+    }
+
+    // What the copy can cover: the wanted rectangle where the source has pixels.
+    const RECT covered{std::max(deviceX, deviceX - xSource), std::max(deviceY, deviceY - ySource),
+                       std::min(deviceX + deviceWidth, deviceX - xSource + from.width),
+                       std::min(deviceY + deviceHeight, deviceY - ySource + from.height)};
+    const PixelView to = source == this ? Target() : TargetForOverwrite(covered);
+    if (to.bits == nullptr)
+        return TRUE;
+    const int left = std::max({0, -xSource, -deviceX});
+    const int top = std::max({0, -ySource, -deviceY});
+    const int right = std::min({deviceWidth, from.width - xSource, to.width - deviceX});
+    const int bottom = std::min({deviceHeight, from.height - ySource, to.height - deviceY});
     if (right <= left || bottom <= top)
         return TRUE;
-    kit::CopyPixels(to, x + left, y + top, from, xSource + left, ySource + top, right - left,
-                    bottom - top);
-    Touched(x + left, y + top, x + right, y + bottom);
+    kit::CopyPixels(to, deviceX + left, deviceY + top, from, xSource + left, ySource + top,
+                    right - left, bottom - top);
+    Touched(deviceX + left, deviceY + top, deviceX + right, deviceY + bottom);
+    return TRUE;
+}
+
+BOOL CDC::ResampleFrom(int x, int y, int width, int height, CDC& source, int xSource, int ySource) {
+    const PixelView from = source.Source();
+    const PixelView to = Target();
+    if (from.bits == nullptr || to.bits == nullptr)
+        return TRUE;
+    // The logical rectangle that both have, then its device pixels here.
+    const double sourceLogicalWidth = from.width / from.scale;
+    const double sourceLogicalHeight = from.height / from.scale;
+    const double left = std::max<double>(x, x - xSource);
+    const double top = std::max<double>(y, y - ySource);
+    const double right = std::min<double>(x + width, x - xSource + sourceLogicalWidth);
+    const double bottom = std::min<double>(y + height, y - ySource + sourceLogicalHeight);
+    const RECT target =
+        kit::ClipToView(to, RECT{static_cast<LONG>(std::ceil(left * to.scale - 0.5)),
+                                 static_cast<LONG>(std::ceil(top * to.scale - 0.5)),
+                                 static_cast<LONG>(std::ceil(right * to.scale - 0.5)),
+                                 static_cast<LONG>(std::ceil(bottom * to.scale - 0.5))});
+    if (kit::IsEmpty(target))
+        return TRUE;
+    const double ratio = from.scale / to.scale;
+    kit::ResamplePixels(to, target.left, target.top, target.right - target.left,
+                        target.bottom - target.top, from,
+                        target.left * ratio + (xSource - x) * from.scale,
+                        target.top * ratio + (ySource - y) * from.scale, ratio);
+    Touched(target);
     return TRUE;
 }
 
 COLORREF CDC::GetPixel(int x, int y) {
-    const PixelView view = Target();
+    const PixelView view = Source();
+    x = kit::ToDevice(x, view.scale);
+    y = kit::ToDevice(y, view.scale);
     if (view.bits == nullptr || x < 0 || y < 0 || x >= view.width || y >= view.height)
         return CLR_INVALID;
     return kit::ColourFromPixel(view.bits[static_cast<std::ptrdiff_t>(y) * view.stride + x]);

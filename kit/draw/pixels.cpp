@@ -67,7 +67,7 @@ private:
     std::size_t m_bytes = 0;
 };
 
-PixelBuffer* PixelBuffer::Create(int width, int height) {
+PixelBuffer* PixelBuffer::Create(int width, int height, double scale) {
     if (width <= 0 || height <= 0 || std::int64_t{width} * height > kMaxPixels)
         return nullptr;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -85,13 +85,20 @@ PixelBuffer* PixelBuffer::Create(int width, int height) {
     }
     buffer->m_width = width;
     buffer->m_height = height;
+    buffer->m_scale = scale;
+    buffer->m_holders = 1;
+    buffer->m_shownBy = nullptr;
     buffer->m_clearPending = true;
     return buffer;
 }
 
 void PixelBuffer::Destroy(PixelBuffer* buffer) {
-    if (buffer != nullptr)
+    if (buffer != nullptr && --buffer->m_holders == 0)
         PixelPool::Instance().Give(buffer);
+}
+
+void PixelBuffer::Hold(PixelBuffer* buffer) {
+    ++buffer->m_holders;
 }
 
 PixelView PixelBuffer::View() {
@@ -100,12 +107,12 @@ PixelView PixelBuffer::View() {
         FillPixels(PixelView{m_bits.get(), m_width, m_height, m_width},
                    RECT{0, 0, m_width, m_height}, 0xFF000000u);
     }
-    return PixelView{m_bits.get(), m_width, m_height, m_width};
+    return PixelView{m_bits.get(), m_width, m_height, m_width, m_scale};
 }
 
 PixelView PixelBuffer::ViewForOverwrite() {
     m_clearPending = false;
-    return PixelView{m_bits.get(), m_width, m_height, m_width};
+    return PixelView{m_bits.get(), m_width, m_height, m_width, m_scale};
 }
 
 std::size_t PooledPixelBytes() {
@@ -170,6 +177,23 @@ void CopyPixels(const PixelView& target, int x, int y, const PixelView& source, 
     }
     for (int row = 0; row < height; ++row, from += source.stride, to += target.stride)
         std::memmove(to, from, bytes);
+}
+
+void ResamplePixels(const PixelView& target, int x, int y, int width, int height,
+                    const PixelView& source, double xSource, double ySource, double ratio) {
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int column = 0; column < width; ++column)
+        columns[static_cast<std::size_t>(column)] =
+            std::clamp(static_cast<int>(xSource + (column + 0.5) * ratio), 0, source.width - 1);
+    for (int row = 0; row < height; ++row) {
+        const int sourceRow =
+            std::clamp(static_cast<int>(ySource + (row + 0.5) * ratio), 0, source.height - 1);
+        const std::uint32_t* from =
+            source.bits + static_cast<std::ptrdiff_t>(sourceRow) * source.stride;
+        std::uint32_t* to = target.bits + static_cast<std::ptrdiff_t>(y + row) * target.stride + x;
+        for (int column = 0; column < width; ++column)
+            to[column] = from[columns[static_cast<std::size_t>(column)]];
+    }
 }
 
 void BlendPixels(const PixelView& target, int x, int y, const std::uint32_t* source,

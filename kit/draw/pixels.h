@@ -24,14 +24,28 @@ constexpr COLORREF ColourFromPixel(std::uint32_t pixel) {
 // new full-size bitmap for every frame. A new buffer reads as black; the
 // clearing waits until something reads or partly draws it, so a first fill
 // of the whole bitmap writes it only once.
+//
+// A window may show a bitmap's pixels for a while in place of copying them
+// (Surface::ShowPixels); the buffer then has two holders and goes back to the
+// pool when the last lets go.
 class PixelBuffer {
 public:
-    // Null when the size is empty, overlarge or the memory is not there.
-    static PixelBuffer* Create(int width, int height);
+    // Width and height in device pixels at `scale`. Null when the size is
+    // empty, overlarge or the memory is not there.
+    static PixelBuffer* Create(int width, int height, double scale = 1.0);
+    // Lets go of the creator's hold.
     static void Destroy(PixelBuffer* buffer);
+    // Another holder, and its letting go.
+    static void Hold(PixelBuffer* buffer);
+    static void Release(PixelBuffer* buffer) { Destroy(buffer); }
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    double Scale() const { return m_scale; }
+    // The surface showing these pixels now, if any; it must give them back
+    // before anything draws into them.
+    Surface* ShownBy() const { return m_shownBy; }
+    void SetShownBy(Surface* surface) { m_shownBy = surface; }
     // The pixels, cleared to black first if nothing has touched them yet.
     PixelView View();
     // The same, for a caller about to overwrite every pixel.
@@ -45,6 +59,9 @@ private:
     std::size_t m_capacity = 0;
     int m_width = 0;
     int m_height = 0;
+    double m_scale = 1.0;
+    int m_holders = 0;
+    Surface* m_shownBy = nullptr;
     bool m_clearPending = false;
 };
 
@@ -58,6 +75,12 @@ void FillPixels(const PixelView& view, const RECT& rect, std::uint32_t pixel);
 // The two views may be the same buffer, overlapping or not.
 void CopyPixels(const PixelView& target, int x, int y, const PixelView& source, int xSource,
                 int ySource, int width, int height);
+
+// Copies a width x height rectangle of device pixels from a view of another
+// scale, each target pixel taking the source pixel under its centre. Only a
+// copy between contexts of different ratios comes here.
+void ResamplePixels(const PixelView& target, int x, int y, int width, int height,
+                    const PixelView& source, double xSource, double ySource, double ratio);
 
 // Composites premultiplied 0xAARRGGBB pixels over the target.
 void BlendPixels(const PixelView& target, int x, int y, const std::uint32_t* source,

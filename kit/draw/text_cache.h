@@ -14,12 +14,15 @@
 namespace kit {
 
 struct TextPicture {
-    // Premultiplied 0xAARRGGBB; fully opaque when `opaque`.
+    // Premultiplied 0xAARRGGBB; fully opaque when `opaque`. Device pixels.
     const std::uint32_t* pixels = nullptr;
     int stride = 0;
     int width = 0;
     int height = 0;
     bool opaque = false;
+    // The text's box in logical pixels, as MeasureText gives it.
+    int logicalWidth = 0;
+    int logicalHeight = 0;
 };
 
 // The box of a Windows-1251 text in the system font: its advance width and the
@@ -27,9 +30,11 @@ struct TextPicture {
 // QGuiApplication).
 SIZE MeasureText(std::string_view text);
 
-// Valid until the next call. Throws as MeasureText does.
+// The text rendered afresh at `scale` times the system font's pixel size, not
+// enlarged from a smaller picture. Valid until the next call. Throws as
+// MeasureText does.
 TextPicture RenderText(std::string_view text, COLORREF textColour, COLORREF bkColour,
-                       bool opaqueBackground);
+                       bool opaqueBackground, double scale = 1.0);
 
 // For tests and the benchmark: the texts held now and the bytes they take.
 struct TextCacheStatistics {

@@ -2,6 +2,7 @@
 
 // A surface with no window behind it: an image that tests, benchmarks and
 // tools draw into through a CClientDC. Presenting only records what was asked.
+// Its size is in logical pixels; the image has that size times `scale`.
 
 #include "kit/base/wintypes.h"
 #include "kit/draw/surface.h"
@@ -12,14 +13,17 @@ namespace kit {
 
 class ImageSurface final : public Surface {
 public:
-    ImageSurface(int width, int height)
-        : m_image(width, height, QImage::Format_RGB32) {
+    ImageSurface(int width, int height, double scale = 1.0)
+        : m_image(ToDevice(width, scale), ToDevice(height, scale), QImage::Format_RGB32)
+        , m_scale(scale) {
+        m_image.setDevicePixelRatio(scale);
         m_image.fill(0xFF000000u);
     }
 
+    double SurfaceScale() override { return m_scale; }
     PixelView SurfacePixels() override {
         return PixelView{reinterpret_cast<std::uint32_t*>(m_image.bits()), m_image.width(),
-                         m_image.height(), static_cast<int>(m_image.bytesPerLine() / 4)};
+                         m_image.height(), static_cast<int>(m_image.bytesPerLine() / 4), m_scale};
     }
     void PresentSurface(int left, int top, int right, int bottom) override {
         ++m_presentCount;
@@ -32,6 +36,7 @@ public:
 
 private:
     QImage m_image;
+    double m_scale;
     int m_presentCount = 0;
     RECT m_lastPresented{};
 };

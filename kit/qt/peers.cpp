@@ -1,5 +1,7 @@
 #include "kit/qt/peers.h"
 
+#include "kit/base/scoped_value.h"
+#include "kit/draw/pixels.h"
 #include "kit/qt/convert.h"
 #include "kit/qt/edit_control.h"
 #include "kit/qt/icon.h"
@@ -12,8 +14,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWindow>
+#include <cmath>
 
 namespace kit::qt {
 
@@ -131,6 +135,7 @@ TopLevelWidgetPeer::TopLevelWidgetPeer(WindowWidget* widget, DWORD style)
 }
 
 TopLevelWidgetPeer::~TopLevelWidgetPeer() {
+    ReleaseShownPixels();
     if (m_loop != nullptr)
         m_loop->exit();
     delete m_widget.data();
@@ -150,40 +155,187 @@ RECT TopLevelWidgetPeer::ScreenRect() const {
                 frame.top() + frame.height()};
 }
 
-QImage& TopLevelWidgetPeer::SurfaceImage() {
-    const QSize size = m_widget != nullptr ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
-    if (m_surface.size() != size)
-        ClientResized(size);
-    return m_surface;
+namespace {
+
+// The kit draws 0xFFRRGGBB pixels; these formats hold them as they are.
+bool HoldsKitPixels(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
 }
 
-void TopLevelWidgetPeer::ClientResized(QSize size) {
-    if (m_surface.size() == size)
+PixelView ViewOf(QImage& image) {
+    return PixelView{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+                     static_cast<int>(image.bytesPerLine() / 4), image.devicePixelRatio()};
+}
+
+TopLevelWindow& WindowOf(QWidget* widget) {
+    return static_cast<WindowWidget*>(widget)->Window();
+}
+
+// The image over a buffer's pixels, without copying them.
+QImage ImageOf(PixelBuffer& buffer, QImage::Format format) {
+    const PixelView view = buffer.View();
+    return QImage(reinterpret_cast<const uchar*>(view.bits), view.width, view.height,
+                  static_cast<qsizetype>(view.stride) * 4, format);
+}
+
+} // namespace
+
+void TopLevelWidgetPeer::MatchWidget() {
+    const QSize size = m_widget != nullptr ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
+    const qreal scale = m_widget != nullptr ? m_widget->devicePixelRatioF() : 1.0;
+    const QSize device(std::max(1, ToDevice(size.width(), scale)),
+                       std::max(1, ToDevice(size.height(), scale)));
+    if (m_surface.size() == device && m_surface.devicePixelRatio() == scale &&
+        m_surface.format() == m_format)
         return;
-    QImage resized(size, QImage::Format_RGB32);
+    KeepShownPixels();
+    QImage resized(device, m_format);
+    resized.setDevicePixelRatio(scale);
     const QColor background =
         m_widget != nullptr ? m_widget->palette().color(QPalette::Window) : QColor(Qt::lightGray);
     resized.fill(background);
-    if (!m_surface.isNull()) {
+    if (!m_surface.isNull() && m_surface.devicePixelRatio() == scale) {
         QPainter painter(&resized);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, m_surface);
+    } else if (!m_surface.isNull() && m_widget != nullptr) {
+        // A new ratio: the picture is drawn anew at it, never enlarged.
+        WindowOf(m_widget).PaintRequested();
     }
     m_surface = std::move(resized);
 }
 
+QImage& TopLevelWidgetPeer::SurfaceImage() {
+    MatchWidget();
+    KeepShownPixels();
+    return m_surface;
+}
+
+void TopLevelWidgetPeer::ClientResized(QSize) {
+    MatchWidget();
+}
+
+double TopLevelWidgetPeer::ClientScale() {
+    MatchWidget();
+    return m_surface.devicePixelRatio();
+}
+
 PixelView TopLevelWidgetPeer::ClientPixels() {
-    QImage& image = SurfaceImage();
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_RGB32);
-    return PixelView{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
-                     static_cast<int>(image.bytesPerLine() / 4)};
+    return ViewOf(SurfaceImage());
+}
+
+bool TopLevelWidgetPeer::ShowPixels(PixelBuffer& buffer, const RECT& source, int x, int y) {
+    MatchWidget();
+    if (m_widget == nullptr || buffer.Scale() != m_surface.devicePixelRatio())
+        return false;
+    const QRect area =
+        QRect(x, y, source.right - source.left, source.bottom - source.top) & m_surface.rect();
+    if (area.isEmpty())
+        return false;
+    if (Surface* other = buffer.ShownBy(); other != nullptr && other != &WindowOf(m_widget))
+        other->GiveBackPixels(buffer);
+    // What the last bitmap showed and this one leaves uncovered goes into the
+    // client image first.
+    if (m_shown != nullptr && !area.contains(m_shownArea))
+        KeepShownPixels();
+    ReleaseShownPixels();
+    PixelBuffer::Hold(&buffer);
+    buffer.SetShownBy(&WindowOf(m_widget));
+    m_shown = &buffer;
+    m_shownArea = area;
+    m_shownSource = QRect(source.left + (area.left() - x), source.top + (area.top() - y),
+                          area.width(), area.height());
+    return true;
+}
+
+void TopLevelWidgetPeer::GiveBackPixels(PixelBuffer& buffer) {
+    if (m_shown == &buffer)
+        KeepShownPixels();
+}
+
+void TopLevelWidgetPeer::KeepShownPixels() {
+    if (m_shown == nullptr)
+        return;
+    if (m_shownArea.intersects(m_surface.rect()) &&
+        m_shown->Scale() == m_surface.devicePixelRatio()) {
+        const QRect area = m_shownArea & m_surface.rect();
+        CopyPixels(ViewOf(m_surface), area.left(), area.top(), m_shown->View(),
+                   m_shownSource.left() + (area.left() - m_shownArea.left()),
+                   m_shownSource.top() + (area.top() - m_shownArea.top()), area.width(),
+                   area.height());
+    }
+    ReleaseShownPixels();
+}
+
+void TopLevelWidgetPeer::ReleaseShownPixels() {
+    if (m_shown == nullptr)
+        return;
+    m_shown->SetShownBy(nullptr);
+    PixelBuffer::Release(m_shown);
+    m_shown = nullptr;
+}
+
+void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
+    QPainter painter(&widget);
+    // The client is opaque: a plain copy, with no blending of its alpha.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // The image the backing store paints into tells its format.
+    if (QPaintDevice* device = painter.paintEngine()->paintDevice();
+        device != nullptr && device->devType() == QInternal::Image) {
+        const QImage::Format format = static_cast<QImage*>(device)->format();
+        if (HoldsKitPixels(format))
+            m_format = format;
+    }
+    MatchWidget();
+    {
+        ScopedValue painting(m_painting, true);
+        m_presentedInPaint = QRegion();
+        WindowOf(m_widget).DeliverPaint();
+    }
+    const qreal scale = m_surface.devicePixelRatio();
+    // Device pixels are copied as they are: the painter draws the image at its
+    // own ratio, one image pixel to one backing store pixel.
+    const auto draw = [&](const QImage& image, const QRect& logical, QPoint imageOrigin) {
+        const QRect device(ToDevice(logical.left(), scale), ToDevice(logical.top(), scale),
+                           ToDevice(logical.right() + 1, scale) - ToDevice(logical.left(), scale),
+                           ToDevice(logical.bottom() + 1, scale) - ToDevice(logical.top(), scale));
+        const QRect from = device.translated(-imageOrigin) & image.rect();
+        if (from.isEmpty())
+            return;
+        painter.drawImage(QPointF((from.left() + imageOrigin.x()) / scale,
+                                  (from.top() + imageOrigin.y()) / scale),
+                          image, from);
+    };
+    QRegion fromSurface = region;
+    if (m_shown != nullptr) {
+        const QRect shownLogical(
+            QPoint(static_cast<int>(std::ceil(m_shownArea.left() / scale)),
+                   static_cast<int>(std::ceil(m_shownArea.top() / scale))),
+            QPoint(static_cast<int>(std::floor((m_shownArea.right() + 1) / scale)) - 1,
+                   static_cast<int>(std::floor((m_shownArea.bottom() + 1) / scale)) - 1));
+        QImage shown = ImageOf(*m_shown, m_surface.format());
+        shown.setDevicePixelRatio(scale);
+        const QPoint origin = m_shownArea.topLeft() - m_shownSource.topLeft();
+        for (const QRect& rect : region& shownLogical)
+            draw(shown, rect, origin);
+        fromSurface -= shownLogical;
+    }
+    for (const QRect& rect : fromSurface)
+        draw(m_surface, rect, QPoint());
+    const QRegion left = m_presentedInPaint - region;
+    if (!left.isEmpty())
+        widget.update(left);
 }
 
 void TopLevelWidgetPeer::Present(int left, int top, int right, int bottom) {
+    const QRect rect(left, top, right - left, bottom - top);
+    if (m_painting) {
+        m_presentedInPaint += rect;
+        return;
+    }
     // repaint, not update: the picture is on the screen when this returns.
-    m_widget->repaint(QRect(left, top, right - left, bottom - top));
+    m_widget->repaint(rect);
 }
 
 void TopLevelWidgetPeer::PostPaintRequest() {

@@ -113,6 +113,9 @@ public:
     void Resize(int width, int height) override { m_frame.SetOuterSize(QSize(width, height)); }
 
     PixelView ClientPixels() override;
+    double ClientScale() override;
+    bool ShowPixels(PixelBuffer& buffer, const RECT& source, int x, int y) override;
+    void GiveBackPixels(PixelBuffer& buffer) override;
     void Present(int left, int top, int right, int bottom) override;
     void PostPaintRequest() override;
     COLORREF BackgroundColour() const override;
@@ -132,14 +135,35 @@ public:
         m_accessible.Changed(index, change);
     }
 
-    // From the widget.
+    // From the widget. The client image with everything it shows in it.
     QImage& SurfaceImage();
     void ClientResized(QSize size);
+    // Qt paints the widget: a paint request the window has waiting is
+    // delivered first, inside this paint, so that the first frame on the
+    // screen is the program's picture and not an empty surface.
+    void Paint(QWidget& widget, const QRegion& region);
     Frame& WindowFrame() { return m_frame; }
     AccessibleParts& Accessible() { return m_accessible; }
 
 private:
+    // The client image at the widget's size and device pixel ratio.
+    void MatchWidget();
+    // Copies what the window shows of a bitmap into the client image.
+    void KeepShownPixels();
+    void ReleaseShownPixels();
+
     QImage m_surface;
+    // The backing store's format, once a paint has shown it; the client image
+    // takes it, so that nothing is converted on the way to the screen.
+    QImage::Format m_format = QImage::Format_RGB32;
+    // What the window shows of a bitmap in place of its client image there,
+    // in device pixels: `m_shownSource` of the buffer at `m_shownArea`.
+    PixelBuffer* m_shown = nullptr;
+    QRect m_shownSource;
+    QRect m_shownArea;
+    // While Paint runs, presenting only gathers what still needs showing.
+    bool m_painting = false;
+    QRegion m_presentedInPaint;
     Frame m_frame;
     AccessibleParts m_accessible;
     QEventLoop* m_loop = nullptr;

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -40,6 +41,31 @@ struct SystemFont {
     QFont font;
     QFontMetrics metrics;
 };
+
+// The system font at a device pixel ratio: its pixel size scaled, so that the
+// glyphs are hinted and rasterised at the size they show.
+struct ScaledFont {
+    double scale = 1.0;
+    SystemFont* font = nullptr;
+};
+
+const SystemFont& Font();
+
+// Made on first use and kept for the life of the process, as the system font
+// is. A program sees one or two ratios in its life; the list stays short.
+const SystemFont& FontAt(double scale) {
+    const SystemFont& base = Font();
+    if (scale == 1.0)
+        return base;
+    static std::vector<ScaledFont>* fonts = new std::vector<ScaledFont>;
+    for (const ScaledFont& scaled : *fonts)
+        if (scaled.scale == scale)
+            return *scaled.font;
+    QFont qfont = base.font;
+    qfont.setPixelSize(std::max(1, static_cast<int>(kFontPixelSize * scale + 0.5)));
+    fonts->push_back(ScaledFont{scale, new SystemFont{qfont, QFontMetrics(qfont)}});
+    return *fonts->back().font;
+}
 
 // Made on first use and kept for the life of the process: a QFont must not be
 // destroyed after the application object, which static destruction would do.
@@ -77,14 +103,16 @@ struct Key {
     COLORREF textColour = 0;
     COLORREF bkColour = 0;
     bool opaque = false;
+    double scale = 1.0;
     bool operator==(const Key&) const = default;
 };
 
 struct KeyHash {
     std::size_t operator()(const Key& key) const {
         std::size_t hash = std::hash<std::string_view>{}(key.text);
-        const std::uint64_t colours =
-            (std::uint64_t{key.textColour} << 32) ^ key.bkColour ^ (key.opaque ? 0x5bd1e995u : 0u);
+        const std::uint64_t colours = (std::uint64_t{key.textColour} << 32) ^ key.bkColour ^
+                                      (key.opaque ? 0x5bd1e995u : 0u) ^
+                                      (static_cast<std::uint64_t>(key.scale * 64.0) << 40);
         return hash ^ (std::hash<std::uint64_t>{}(colours) + 0x9e3779b97f4a7c15ull + (hash << 6) +
                        (hash >> 2));
     }
@@ -95,19 +123,23 @@ struct Entry {
     COLORREF textColour = 0;
     COLORREF bkColour = 0;
     bool opaque = false;
+    double scale = 1.0;
     int width = 0;
     int height = 0;
+    int logicalWidth = 0;
+    int logicalHeight = 0;
     std::vector<std::uint32_t> pixels;
 
-    Key MakeKey() const { return Key{text, textColour, bkColour, opaque}; }
+    Key MakeKey() const { return Key{text, textColour, bkColour, opaque, scale}; }
     std::size_t Bytes() const { return pixels.size() * sizeof(std::uint32_t) + text.size(); }
 };
 
 class TextCache {
 public:
-    TextPicture Find(std::string_view text, COLORREF textColour, COLORREF bkColour, bool opaque) {
+    TextPicture Find(std::string_view text, COLORREF textColour, COLORREF bkColour, bool opaque,
+                     double scale) {
         // The background colour does not show in transparent mode.
-        const Key key{text, textColour, opaque ? bkColour : 0, opaque};
+        const Key key{text, textColour, opaque ? bkColour : 0, opaque, scale};
         auto found = m_index.find(key);
         if (found != m_index.end()) {
             m_entries.splice(m_entries.begin(), m_entries, found->second);
@@ -125,20 +157,25 @@ public:
 
 private:
     static TextPicture Picture(const Entry& entry) {
-        return TextPicture{entry.pixels.data(), entry.width, entry.width, entry.height,
-                           entry.opaque};
+        return TextPicture{entry.pixels.data(), entry.width,  entry.width,
+                           entry.height,        entry.opaque, entry.logicalWidth,
+                           entry.logicalHeight};
     }
 
     static Entry Render(const Key& key) {
-        const SystemFont& font = Font();
+        const SystemFont& logical = Font();
+        const SystemFont& font = FontAt(key.scale);
         const QString text = qt::ToQString(key.text);
         Entry entry;
         entry.text = key.text;
         entry.textColour = key.textColour;
         entry.bkColour = key.bkColour;
         entry.opaque = key.opaque;
-        entry.width = font.metrics.horizontalAdvance(text);
-        entry.height = font.metrics.height();
+        entry.scale = key.scale;
+        entry.logicalWidth = logical.metrics.horizontalAdvance(text);
+        entry.logicalHeight = logical.metrics.height();
+        entry.width = &font == &logical ? entry.logicalWidth : font.metrics.horizontalAdvance(text);
+        entry.height = &font == &logical ? entry.logicalHeight : font.metrics.height();
         if (entry.width <= 0 || entry.height <= 0) {
             entry.width = 0;
             return entry;
@@ -189,8 +226,8 @@ SIZE MeasureText(std::string_view text) {
 }
 
 TextPicture RenderText(std::string_view text, COLORREF textColour, COLORREF bkColour,
-                       bool opaqueBackground) {
-    return Cache().Find(text, textColour, bkColour, opaqueBackground);
+                       bool opaqueBackground, double scale) {
+    return Cache().Find(text, textColour, bkColour, opaqueBackground, scale);
 }
 
 TextCacheStatistics TextCacheStatus() {

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QTimerEvent>
 #include <QWindow>
 
@@ -34,6 +33,13 @@ bool WindowWidget::event(QEvent* event) {
         if (m_peer != nullptr)
             m_peer->WindowFrame().Changed();
         break;
+    // On a screen of another device pixel ratio the client image is made
+    // anew at that ratio and the window paints itself again into it.
+    case QEvent::ScreenChangeInternal:
+        if (m_peer != nullptr)
+            m_peer->ClientResized(size());
+        update();
+        break;
     default:
         break;
     }
@@ -51,12 +57,8 @@ bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
-    if (m_peer == nullptr)
-        return;
-    QPainter painter(this);
-    const QImage& surface = m_peer->SurfaceImage();
-    for (const QRect& rect : event->region())
-        painter.drawImage(rect.topLeft(), surface, rect);
+    if (m_peer != nullptr)
+        m_peer->Paint(*this, event->region());
 }
 
 void WindowWidget::timerEvent(QTimerEvent* event) {

@@ -60,7 +60,13 @@ public:
 // its modal loop.
 class TopLevelPeer : public WindowPeer {
 public:
+    // The client image at the screen's device pixel ratio, which ClientScale
+    // gives; what it shows of a bitmap (ShowPixels) is copied into it first.
     virtual PixelView ClientPixels() = 0;
+    virtual double ClientScale() = 0;
+    // As kit::Surface's.
+    virtual bool ShowPixels(PixelBuffer& buffer, const RECT& source, int x, int y) = 0;
+    virtual void GiveBackPixels(PixelBuffer& buffer) = 0;
     // On the screen before this returns.
     virtual void Present(int left, int top, int right, int bottom) = 0;
     // A paint request, delivered once the queue holds nothing else.

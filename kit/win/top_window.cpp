@@ -308,6 +308,19 @@ HICON TopLevelWindow::GetIcon(BOOL bBigIcon) const {
     return bBigIcon ? m_bigIcon : m_smallIcon;
 }
 
+double TopLevelWindow::SurfaceScale() {
+    return HasWindow() ? m_top->ClientScale() : 1.0;
+}
+
+bool TopLevelWindow::ShowPixels(PixelBuffer& buffer, const RECT& source, int x, int y) {
+    return HasWindow() && m_top->ShowPixels(buffer, source, x, y);
+}
+
+void TopLevelWindow::GiveBackPixels(PixelBuffer& buffer) {
+    if (HasWindow())
+        m_top->GiveBackPixels(buffer);
+}
+
 PixelView TopLevelWindow::SurfacePixels() {
     return HasWindow() ? m_top->ClientPixels() : PixelView{};
 }

@@ -61,8 +61,11 @@ public:
     const std::vector<AccessiblePart>& AccessibleParts() const { return m_accessibleParts; }
 
     // kit::Surface.
+    double SurfaceScale() override;
     PixelView SurfacePixels() override;
     void PresentSurface(int left, int top, int right, int bottom) override;
+    bool ShowPixels(PixelBuffer& buffer, const RECT& source, int x, int y) override;
+    void GiveBackPixels(PixelBuffer& buffer) override;
 
     // The paint cycle of CPaintDC: BeginPaint validates the window.
     void BeginPaint();

@@ -214,14 +214,25 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     const std::uint32_t brushPixel = kit::PixelFromColour(m_brushColour);
     const std::int64_t firstRow = std::max<std::int64_t>(top, 0);
     const std::int64_t endRow = std::min<std::int64_t>(bottom, view.height);
+    if (firstRow >= endRow)
+        return TRUE;
+    // Each row's span is worked out once, with the outline's reach above and
+    // below, rather than once for every row whose outline looks at it.
+    const std::int64_t spanFirst = firstRow - outline;
+    std::vector<Span> spans(static_cast<std::size_t>(endRow - firstRow + 2 * outline));
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        spans[i] = rows.Row(spanFirst + static_cast<std::int64_t>(i));
+    const auto spanAt = [&](std::int64_t y) {
+        return spans[static_cast<std::size_t>(y - spanFirst)];
+    };
     RECT drawn{};
     for (std::int64_t y = firstRow; y < endRow; ++y) {
-        const Span span = rows.Row(y);
+        const Span span = spanAt(y);
         if (span.IsEmpty())
             continue;
         Span inner = span;
         for (int offset = -outline; offset <= outline && !inner.IsEmpty(); ++offset) {
-            const Span neighbour = rows.Row(y + offset);
+            const Span neighbour = spanAt(y + offset);
             if (neighbour.IsEmpty()) {
                 inner = Span{};
                 break;

@@ -129,6 +129,9 @@ RECT ClipToView(const PixelView& view, const RECT& rect) {
 
 namespace {
 
+// Below this many pixels a row is filled by plain stores.
+constexpr std::size_t kNarrowFill = 64;
+
 // A plain loop of 32-bit stores is all the compiler makes of std::fill here;
 // doubling copies let the C library's vectorised memcpy do the work.
 void FillRow(std::uint32_t* row, std::size_t width, std::uint32_t pixel) {
@@ -149,6 +152,16 @@ void FillPixels(const PixelView& view, const RECT& rect, std::uint32_t pixel) {
     const std::size_t width = static_cast<std::size_t>(rect.right - rect.left);
     std::uint32_t* first =
         view.bits + static_cast<std::ptrdiff_t>(rect.top) * view.stride + rect.left;
+    // The board's lines are short runs, a vertical one hundreds of rows of a
+    // pixel or two; a call to the C library per row would cost more than the
+    // stores.
+    if (width <= kNarrowFill) {
+        std::uint32_t* row = first;
+        for (LONG y = rect.top; y < rect.bottom; ++y, row += view.stride)
+            for (std::size_t x = 0; x < width; ++x)
+                row[x] = pixel;
+        return;
+    }
     FillRow(first, width, pixel);
     std::uint32_t* row = first + view.stride;
     for (LONG y = rect.top + 1; y < rect.bottom; ++y, row += view.stride)

@@ -281,11 +281,12 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
     // The client is opaque: a plain copy, with no blending of its alpha.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     // The image the backing store paints into tells its format.
+    QImage* store = nullptr;
     if (QPaintDevice* device = painter.paintEngine()->paintDevice();
         device != nullptr && device->devType() == QInternal::Image) {
-        const QImage::Format format = static_cast<QImage*>(device)->format();
-        if (HoldsKitPixels(format))
-            m_format = format;
+        store = static_cast<QImage*>(device);
+        if (HoldsKitPixels(store->format()))
+            m_format = store->format();
     }
     MatchWidget();
     {
@@ -294,6 +295,16 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
         WindowOf(m_widget).DeliverPaint();
     }
     const qreal scale = m_surface.devicePixelRatio();
+    // Where the backing store is an image of the client's own format and
+    // ratio, the pixels are copied into it row by row, inside the region the
+    // paint may touch. Qt would blend rather than copy under a clip of more
+    // than one rectangle (a dialog's, around its controls), and blends a large
+    // area on pool threads.
+    const QTransform transform = painter.deviceTransform();
+    if (store != nullptr && (store->format() != m_surface.format() ||
+                             transform.type() > QTransform::TxScale || transform.m11() != scale ||
+                             transform.m22() != scale || store->devicePixelRatio() != scale))
+        store = nullptr;
     // Device pixels are copied as they are: the painter draws the image at its
     // own ratio, one image pixel to one backing store pixel.
     const auto draw = [&](const QImage& image, const QRect& logical, QPoint imageOrigin) {
@@ -303,6 +314,18 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
         const QRect from = device.translated(-imageOrigin) & image.rect();
         if (from.isEmpty())
             return;
+        if (store != nullptr) {
+            const QRect to = from.translated(imageOrigin) & store->rect();
+            if (to.isEmpty())
+                return;
+            const PixelView source{const_cast<std::uint32_t*>(
+                                       reinterpret_cast<const std::uint32_t*>(image.constBits())),
+                                   image.width(), image.height(),
+                                   static_cast<int>(image.bytesPerLine() / 4), scale};
+            CopyPixels(ViewOf(*store), to.left(), to.top(), source, to.left() - imageOrigin.x(),
+                       to.top() - imageOrigin.y(), to.width(), to.height());
+            return;
+        }
         painter.drawImage(QPointF((from.left() + imageOrigin.x()) / scale,
                                   (from.top() + imageOrigin.y()) / scale),
                           image, from);

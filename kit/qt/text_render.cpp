@@ -162,6 +162,25 @@ private:
                            entry.logicalHeight};
     }
 
+    // A painter open on an image at least `width` x `height`, kept for the life
+    // of the process as the fonts are; it only grows.
+    static QPainter& ScratchPainter(int width, int height) {
+        static QImage* image = nullptr;
+        static QPainter* painter = nullptr;
+        if (image != nullptr && image->width() >= width && image->height() >= height)
+            return *painter;
+        const QSize size = image != nullptr ? image->size().expandedTo(QSize(width, height))
+                                            : QSize(std::max(width, 256), std::max(height, 64));
+        if (painter != nullptr) {
+            painter->end();
+            delete painter;
+            delete image;
+        }
+        image = new QImage(size, QImage::Format_ARGB32_Premultiplied);
+        painter = new QPainter(image);
+        return *painter;
+    }
+
     static Entry Render(const Key& key) {
         const SystemFont& logical = Font();
         const SystemFont& font = FontAt(key.scale);
@@ -180,19 +199,23 @@ private:
             entry.width = 0;
             return entry;
         }
-        QImage image(entry.width, entry.height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(key.opaque ? QColor::fromRgb(PixelFromColour(key.bkColour))
-                              : QColor(Qt::transparent));
-        {
-            QPainter painter(&image);
-            painter.setFont(font.font);
-            painter.setPen(QColor::fromRgb(PixelFromColour(key.textColour)));
-            painter.drawText(0, font.metrics.ascent(), text);
-        }
+        // Straight into the entry's own pixels, with one painter kept for all
+        // texts: the first frame renders some 150 of them, and opening a
+        // painter and an image for each was most of the cost.
         entry.pixels.resize(static_cast<std::size_t>(entry.width) * entry.height);
+        QPainter& painter = ScratchPainter(entry.width, entry.height);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(0, 0, entry.width, entry.height,
+                         key.opaque ? QColor::fromRgb(PixelFromColour(key.bkColour))
+                                    : QColor(Qt::transparent));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setFont(font.font);
+        painter.setPen(QColor::fromRgb(PixelFromColour(key.textColour)));
+        painter.drawText(0, font.metrics.ascent(), text);
+        const QImage& scratch = *static_cast<QImage*>(painter.device());
         for (int y = 0; y < entry.height; ++y)
             std::memcpy(entry.pixels.data() + static_cast<std::size_t>(y) * entry.width,
-                        image.constScanLine(y), static_cast<std::size_t>(entry.width) * 4);
+                        scratch.constScanLine(y), static_cast<std::size_t>(entry.width) * 4);
         return entry;
     }
 

@@ -95,15 +95,34 @@ QRect Zoom::Covering(const QRect& logical) const {
     return QRect(left, top, right - left, bottom - top);
 }
 
+// Only a window with a sizing frame takes the size the user gives it; any
+// other keeps the program's, whatever stale sizes the window system reports
+// on the way.
 void Zoom::WidgetResized(QSize size) {
-    if (size == m_applied)
+    if ((m_style & WS_THICKFRAME) == 0 || size == m_applied)
         return;
     m_applied = size;
     m_client = QSize(std::max(1, static_cast<int>(std::lround(size.width() / m_factor))),
                      std::max(1, static_cast<int>(std::lround(size.height() / m_factor))));
 }
 
+// Called from the window system's own geometry and screen events, the new
+// layout waits until they are done: resizing inside them would be undone by
+// the size they go on to report.
 void Zoom::Refit() {
+    if (m_refitPending)
+        return;
+    m_refitPending = true;
+    QMetaObject::invokeMethod(
+        &m_window,
+        [this] {
+            m_refitPending = false;
+            RefitNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void Zoom::RefitNow() {
     // A maximised or minimised window keeps the factor it has.
     if (m_window.isMaximized() || m_window.isMinimized() || m_window.isFullScreen())
         return;

@@ -57,8 +57,9 @@ public:
     // The widget was resized: by the zoom itself, or by the user or the
     // window manager, whose size then becomes the client's.
     void WidgetResized(QSize size);
-    // Chooses the factor again: the window's screen, its available area or
-    // the desktop's frame may have changed.
+    // Chooses the factor again, once the events in hand are handled: the
+    // window's screen, its available area or the desktop's frame may have
+    // changed.
     void Refit();
 
 private:
@@ -67,6 +68,7 @@ private:
         QRect logical;
     };
 
+    void RefitNow();
     double Chosen();
     QMargins FrameNow() const;
     void Apply();
@@ -80,6 +82,7 @@ private:
     QSize m_applied;
     QFont m_font;
     bool m_hasFont = false;
+    bool m_refitPending = false;
     std::vector<Child> m_children;
     QPointer<QScreen> m_screen;
     QMetaObject::Connection m_screenWatch;

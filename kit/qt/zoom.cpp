@@ -31,7 +31,14 @@ Zoom::Zoom(QWidget& window, DWORD style, std::function<void()> changed)
     : m_window(window)
     , m_style(style)
     , m_changed(std::move(changed))
-    , m_client(window.size()) {}
+    , m_client(window.size()) {
+    m_frameWait.setSingleShot(true);
+    m_frameWait.setInterval(kFrameWaitMs);
+    m_frameWait.callOnTimeout(&m_window, [this] {
+        m_frameSettled = true;
+        RefitNow();
+    });
+}
 
 Zoom::~Zoom() {
     QObject::disconnect(m_screenWatch);
@@ -126,6 +133,19 @@ void Zoom::RefitNow() {
     // A maximised or minimised window keeps the factor it has.
     if (m_window.isMaximized() || m_window.isMinimized() || m_window.isFullScreen())
         return;
+    // A window manager frames a window a moment after it shows, and a window
+    // resized in between may land off its place; until the frame is there,
+    // or plainly never comes, the factor waits.
+    if (!m_frameSettled && m_window.isVisible()) {
+        const QWindow* window = m_window.windowHandle();
+        if (window != nullptr && window->frameMargins().isNull()) {
+            if (!m_frameWait.isActive())
+                m_frameWait.start();
+            return;
+        }
+        m_frameSettled = true;
+        m_frameWait.stop();
+    }
     const double factor = Chosen();
     if (factor == m_factor)
         return;
@@ -146,7 +166,8 @@ double Zoom::Chosen() {
 // Windows would draw.
 QMargins Zoom::FrameNow() const {
     const QWindow* window = m_window.windowHandle();
-    if (!m_window.isVisible() || window == nullptr)
+    if (!m_window.isVisible() || window == nullptr ||
+        (!m_frameSettled && window->frameMargins().isNull()))
         return ReferenceFrame(m_style);
     return window->frameMargins();
 }

@@ -17,6 +17,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -28,6 +29,9 @@ namespace kit::qt {
 // largest hundredth that fits, never below kMinimumZoom.
 double ZoomToFit(QSize client, QMargins frame, QRect available);
 inline constexpr double kMinimumZoom = 0.25;
+// How long a shown window waits for the window manager's frame before it
+// takes it that there is none.
+inline constexpr int kFrameWaitMs = 500;
 
 class Zoom {
 public:
@@ -83,6 +87,8 @@ private:
     QFont m_font;
     bool m_hasFont = false;
     bool m_refitPending = false;
+    bool m_frameSettled = false;
+    QTimer m_frameWait;
     std::vector<Child> m_children;
     QPointer<QScreen> m_screen;
     QMetaObject::Connection m_screenWatch;

@@ -16,6 +16,7 @@
 #include "render/palette.h"
 #include "tests/modal_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
@@ -114,6 +115,16 @@ QPoint Shown(QPoint logical, double zoom) {
     return QPoint(kit::ToDevice(logical.x(), zoom), kit::ToDevice(logical.y(), zoom));
 }
 
+// The board as assistive technology sees it: the window's one graphic.
+QAccessibleInterface* BoardPart(QWidget* window) {
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(window);
+    for (int index = 0; parent != nullptr && index < parent->childCount(); ++index)
+        if (QAccessibleInterface* child = parent->child(index);
+            child != nullptr && child->role() == QAccessible::Graphic)
+            return child;
+    return nullptr;
+}
+
 // A click as the window system gives it, to whatever lies at `at` in the
 // window.
 void ClickAt(QWidget* window, QPoint at) {
@@ -206,6 +217,12 @@ TEST_F(SmallScreens, TheWindowFitsEveryScreenWithTheWholeBoard) {
             EXPECT_EQ(shown.copy(expected.Image().rect()), expected.Image());
             const QPoint last(expected.Image().width() - 1, expected.Image().height() - 1);
             EXPECT_EQ(shown.pixel(last), Pixel(render::kBlack)) << "the toss record's last pixel";
+            // A screen reader finds the board where it shows.
+            QAccessibleInterface* board = BoardPart(window);
+            ASSERT_NE(board, nullptr);
+            EXPECT_EQ(board->rect(), QRect(window->mapToGlobal(QPoint(0, 0)),
+                                           QSize(kit::ToDevice(g_boardSize.cx, zoom),
+                                                 kit::ToDevice(g_boardSize.cy, zoom))));
             // The button column beside it.
             const QRect exit = Widget(dlg, IDOK)->geometry();
             EXPECT_TRUE(QRect(QPoint(), window->size()).contains(exit));

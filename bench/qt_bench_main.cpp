@@ -1,11 +1,12 @@
+#include "kit/testing/screen.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-// Benchmarks that draw or drive widgets run headless unless the caller chose
-// a platform.
+// Benchmarks that draw or drive widgets run headless, on a desktop's screen,
+// unless the caller chose a platform.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kit::testing::UseDesktopScreen();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,10 +1,12 @@
+#include "kit/testing/screen.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Tests run headless unless the caller chose a platform.
+// Tests run headless, on a desktop's screen, unless the caller chose a
+// platform.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kit::testing::UseDesktopScreen();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 #include "kit/qt/edit_control.h"
 #include "kit/qt/peers.h"
 #include "kit/qt/window_widget.h"
+#include "kit/qt/zoom.h"
 #include "kit/win/top_window.h"
 
 #include <QAccessibleWidget>
@@ -339,9 +340,13 @@ public:
         const AccessiblePart* part = Part();
         if (part == nullptr)
             return {};
-        const QPoint corner = m_widget->mapToGlobal(QPoint(part->rect.left, part->rect.top));
-        return QRect(corner,
-                     QSize(part->rect.right - part->rect.left, part->rect.bottom - part->rect.top));
+        QRect place(QPoint(part->rect.left, part->rect.top),
+                    QSize(part->rect.right - part->rect.left, part->rect.bottom - part->rect.top));
+        // Where the part shows on the screen, which a zoomed window draws
+        // smaller.
+        if (const Zoom* zoom = ZoomOf(m_widget); zoom != nullptr)
+            place = zoom->ToWidget(place);
+        return place.translated(m_widget->mapToGlobal(QPoint(0, 0)));
     }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
     QAccessible::State state() const override {

@@ -36,19 +36,6 @@ QSize ClientForOuterSize(DWORD style, QSize outer) {
                  std::max(1, outer.height() - frame.top() - frame.bottom()));
 }
 
-// The client is sized at once, whether or not the desktop's frame is known:
-// it does not depend on it.
-void Frame::SetOuterSize(QSize size) {
-    const QSize client = ClientForOuterSize(m_style, size);
-    if ((m_style & WS_THICKFRAME) != 0) {
-        m_window.resize(client);
-    } else {
-        m_window.setMinimumSize(0, 0);
-        m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        m_window.setFixedSize(client);
-    }
-}
-
 QMargins Frame::Current() const {
     if (!m_window.isVisible())
         return {};
@@ -61,6 +48,11 @@ void Frame::Changed() {
     if (frame == m_known)
         return;
     m_known = frame;
+    if (m_centredByKit)
+        CenterNow(m_centreOwner);
+}
+
+void Frame::Resized() {
     if (m_centredByKit)
         CenterNow(m_centreOwner);
 }

@@ -24,25 +24,24 @@ QSize ClientForOuterSize(DWORD style, QSize outer);
 
 class Frame {
 public:
-    Frame(QWidget& window, DWORD style)
-        : m_window(window)
-        , m_style(style) {}
+    explicit Frame(QWidget& window)
+        : m_window(window) {}
 
-    // The outer size, reference frame included (SetWindowPos).
-    void SetOuterSize(QSize size);
     // Centres the frame over `owner` when it is shown and not minimised,
     // else over the screen's work area; with `again`, once more when the
     // frame becomes known.
     void Center(QWidget* owner, bool again);
     // The widget moved, was resized or exposed: the frame may be known now.
     void Changed();
+    // The window took another size: a window the kit centres is centred
+    // again.
+    void Resized();
 
 private:
     QMargins Current() const;
     void CenterNow(QWidget* owner);
 
     QWidget& m_window;
-    DWORD m_style;
     QMargins m_known;
     bool m_centredByKit = false;
     QPointer<QWidget> m_centreOwner;

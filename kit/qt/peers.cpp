@@ -76,10 +76,38 @@ template class WidgetPeer<ControlPeer>;
 template class WidgetPeer<TopLevelPeer>;
 
 RECT ControlWidgetPeer::ScreenRect() const {
-    QRect frame = m_widget->frameGeometry();
-    frame.moveTopLeft(m_widget->mapToGlobal(QPoint(0, 0)));
-    return RECT{frame.left(), frame.top(), frame.left() + frame.width(),
-                frame.top() + frame.height()};
+    const Zoom* zoom = ZoomOf(m_widget);
+    if (zoom == nullptr || zoom->Factor() == 1.0) {
+        QRect frame = m_widget->frameGeometry();
+        frame.moveTopLeft(m_widget->mapToGlobal(QPoint(0, 0)));
+        return RECT{frame.left(), frame.top(), frame.left() + frame.width(),
+                    frame.top() + frame.height()};
+    }
+    const QRect place = zoom->PlaceOf(*m_widget);
+    const QPoint client = m_widget->window()->mapToGlobal(QPoint(0, 0));
+    return RECT{client.x() + place.left(), client.y() + place.top(),
+                client.x() + place.left() + place.width(),
+                client.y() + place.top() + place.height()};
+}
+
+SIZE ControlWidgetPeer::ClientSize() const {
+    const Zoom* zoom = ZoomOf(m_widget);
+    const QSize size = zoom != nullptr ? zoom->PlaceOf(*m_widget).size() : m_widget->size();
+    return SIZE{size.width(), size.height()};
+}
+
+void ControlWidgetPeer::Move(int x, int y) {
+    if (Zoom* zoom = ZoomOf(m_widget); zoom != nullptr)
+        zoom->Place(*m_widget, QRect(QPoint(x, y), zoom->PlaceOf(*m_widget).size()));
+    else
+        m_widget->move(x, y);
+}
+
+void ControlWidgetPeer::Resize(int width, int height) {
+    if (Zoom* zoom = ZoomOf(m_widget); zoom != nullptr)
+        zoom->Place(*m_widget, QRect(zoom->PlaceOf(*m_widget).topLeft(), QSize(width, height)));
+    else
+        m_widget->resize(width, height);
 }
 
 ButtonPeer::ButtonPeer(PushButton* button)
@@ -129,7 +157,9 @@ void EditPeer::SelectAllText() {
 
 TopLevelWidgetPeer::TopLevelWidgetPeer(WindowWidget* widget, DWORD style)
     : WidgetPeer(widget)
-    , m_frame(*widget, style)
+    , m_style(style)
+    , m_frame(*widget)
+    , m_zoom(*widget, style, [this] { ZoomChanged(); })
     , m_accessible(*widget) {
     widget->SetPeer(this);
 }
@@ -151,8 +181,33 @@ CString TopLevelWidgetPeer::Text() const {
 
 RECT TopLevelWidgetPeer::ScreenRect() const {
     const QRect frame = m_widget->frameGeometry();
-    return RECT{frame.left(), frame.top(), frame.left() + frame.width(),
-                frame.top() + frame.height()};
+    const QSize client = m_zoom.ClientSize();
+    const int width = frame.width() - m_widget->width() + client.width();
+    const int height = frame.height() - m_widget->height() + client.height();
+    return RECT{frame.left(), frame.top(), frame.left() + width, frame.top() + height};
+}
+
+SIZE TopLevelWidgetPeer::ClientSize() const {
+    const QSize client = m_zoom.ClientSize();
+    return SIZE{client.width(), client.height()};
+}
+
+void TopLevelWidgetPeer::Resize(int width, int height) {
+    m_zoom.SetClientSize(ClientForOuterSize(m_style, QSize(width, height)));
+}
+
+void TopLevelWidgetPeer::FrameChanged() {
+    m_frame.Changed();
+    m_zoom.Refit();
+}
+
+// The widget has its new size already; the picture is drawn anew at the
+// new ratio, never scaled from the old one.
+void TopLevelWidgetPeer::ZoomChanged() {
+    MatchWidget();
+    m_frame.Resized();
+    if (m_widget != nullptr)
+        m_widget->update();
 }
 
 namespace {
@@ -179,13 +234,24 @@ QImage ImageOf(PixelBuffer& buffer, QImage::Format format) {
                   static_cast<qsizetype>(view.stride) * 4, format);
 }
 
+// The image over another's pixels, without copying them.
+QImage ImageOver(const QImage& image) {
+    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                  image.format());
+}
+
 } // namespace
 
 void TopLevelWidgetPeer::MatchWidget() {
     const QSize size = m_widget != nullptr ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
-    const qreal scale = m_widget != nullptr ? m_widget->devicePixelRatioF() : 1.0;
-    const QSize device(std::max(1, ToDevice(size.width(), scale)),
-                       std::max(1, ToDevice(size.height(), scale)));
+    const qreal ratio = m_widget != nullptr ? m_widget->devicePixelRatioF() : 1.0;
+    const qreal scale = ratio * m_zoom.Factor();
+    // The image covers the widget's device pixels and the program's client
+    // at its own ratio, which may round a pixel wider at a zoom.
+    const QSize client = m_zoom.Factor() != 1.0 ? m_zoom.ClientSize() : size;
+    const QSize device(
+        std::max({1, ToDevice(size.width(), ratio), ToDevice(client.width(), scale)}),
+        std::max({1, ToDevice(size.height(), ratio), ToDevice(client.height(), scale)}));
     if (m_surface.size() == device && m_surface.devicePixelRatio() == scale &&
         m_surface.format() == m_format)
         return;
@@ -294,7 +360,9 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
         m_presentedInPaint = QRegion();
         WindowOf(m_widget).DeliverPaint();
     }
-    const qreal scale = m_surface.devicePixelRatio();
+    // Widget coordinates to device pixels: the screen's ratio, which is the
+    // client image's unless the window is zoomed.
+    const qreal scale = widget.devicePixelRatioF();
     // Where the backing store is an image of the client's own format and
     // ratio, the pixels are copied into it row by row, inside the region the
     // paint may touch. Qt would blend rather than copy under a clip of more
@@ -344,15 +412,22 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
             draw(shown, rect, origin);
         fromSurface -= shownLogical;
     }
-    for (const QRect& rect : fromSurface)
-        draw(m_surface, rect, QPoint());
+    if (m_surface.devicePixelRatio() == scale) {
+        for (const QRect& rect : fromSurface)
+            draw(m_surface, rect, QPoint());
+    } else {
+        QImage surface = ImageOver(m_surface);
+        surface.setDevicePixelRatio(scale);
+        for (const QRect& rect : fromSurface)
+            draw(surface, rect, QPoint());
+    }
     const QRegion left = m_presentedInPaint - region;
     if (!left.isEmpty())
         widget.update(left);
 }
 
 void TopLevelWidgetPeer::Present(int left, int top, int right, int bottom) {
-    const QRect rect(left, top, right - left, bottom - top);
+    const QRect rect = m_zoom.Covering(QRect(left, top, right - left, bottom - top));
     if (m_painting) {
         m_presentedInPaint += rect;
         return;

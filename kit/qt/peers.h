@@ -5,6 +5,7 @@
 
 #include "kit/qt/accessible.h"
 #include "kit/qt/frame.h"
+#include "kit/qt/zoom.h"
 #include "kit/win/peer.h"
 
 #include <QEvent>
@@ -55,12 +56,15 @@ protected:
 };
 
 // A control's widget belongs to its top-level window's widget, which
-// deletes it; the peer only watches it.
+// deletes it; the peer only watches it. Its place is the logical one, as
+// the program gives it, whatever the window's zoom.
 class ControlWidgetPeer : public WidgetPeer<ControlPeer> {
 public:
     void SetEnabled(bool enabled) override { m_widget->setEnabled(enabled); }
     RECT ScreenRect() const override;
-    void Resize(int width, int height) override { m_widget->resize(width, height); }
+    SIZE ClientSize() const override;
+    void Move(int x, int y) override;
+    void Resize(int width, int height) override;
     bool IsPushButton() const override { return false; }
     void SelectAllText() override {}
 
@@ -109,8 +113,12 @@ public:
     void SetEnabled(bool) override { m_accessible.EnablingChanged(); }
     void SetText(const CString& text) override;
     CString Text() const override;
+    // The window's place on the screen, with its size as the program sees
+    // it: the logical client and the desktop's frame.
     RECT ScreenRect() const override;
-    void Resize(int width, int height) override { m_frame.SetOuterSize(QSize(width, height)); }
+    SIZE ClientSize() const override;
+    // The outer size, reference frame included (SetWindowPos).
+    void Resize(int width, int height) override;
 
     PixelView ClientPixels() override;
     double ClientScale() override;
@@ -142,12 +150,17 @@ public:
     // delivered first, inside this paint, so that the first frame on the
     // screen is the program's picture and not an empty surface.
     void Paint(QWidget& widget, const QRegion& region);
+    // The widget moved, was resized, exposed or put on another screen.
+    void FrameChanged();
     Frame& WindowFrame() { return m_frame; }
+    Zoom& WindowZoom() { return m_zoom; }
     AccessibleParts& Accessible() { return m_accessible; }
 
 private:
-    // The client image at the widget's size and device pixel ratio.
+    // The client image at the widget's size and device pixel ratio, and at
+    // the zoom's ratio for the program's drawing.
     void MatchWidget();
+    void ZoomChanged();
     // Copies what the window shows of a bitmap into the client image.
     void KeepShownPixels();
     void ReleaseShownPixels();
@@ -164,7 +177,9 @@ private:
     // While Paint runs, presenting only gathers what still needs showing.
     bool m_painting = false;
     QRegion m_presentedInPaint;
+    DWORD m_style;
     Frame m_frame;
+    Zoom m_zoom;
     AccessibleParts m_accessible;
     QEventLoop* m_loop = nullptr;
     // Expires when the peer goes, for a loop that outlives it on the stack.

@@ -79,7 +79,7 @@ Qt::WindowFlags WindowFlagsOf(DWORD style, bool owned) {
 // dialog's widget, which owns it from then on; the returned peer only
 // watches it and goes to the dialog's control list.
 std::unique_ptr<ControlPeer> MakeControl(const DialogItem& item, QWidget& window, CDialog& dialog,
-                                         int pointSize) {
+                                         qt::Zoom& zoom, int pointSize) {
     QRect place = DialogRect(pointSize, item.x, item.y, item.cx, item.cy);
     const QString text = qt::ToQString(item.text != nullptr ? item.text : "");
     QWidget* control = nullptr;
@@ -101,6 +101,8 @@ std::unique_ptr<ControlPeer> MakeControl(const DialogItem& item, QWidget& window
             const int size = GetSystemMetrics(SM_CXICON);
             if (icon != nullptr)
                 label->setPixmap(QPixmap::fromImage(icon->Image(size)));
+            // A zoomed window draws it at the size of its place.
+            label->setScaledContents(true);
             place.setSize(QSize(size, size));
         } else {
             label->setText((item.style & SS_NOPREFIX) != 0 ? text : WithoutPrefixMarks(text));
@@ -120,7 +122,7 @@ std::unique_ptr<ControlPeer> MakeControl(const DialogItem& item, QWidget& window
         break;
     }
     }
-    control->setGeometry(place);
+    zoom.Place(*control, place);
     if (item.kind != ControlClass::Static)
         control->setFocusPolicy((item.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
     control->setEnabled((item.style & WS_DISABLED) == 0);
@@ -140,23 +142,22 @@ bool TemplateBuilder::Build(CDialog& dialog, const DialogResource& resource,
     auto* widget =
         new qt::WindowWidget(dialog, ownerWidget, WindowFlagsOf(resource.style, owner != nullptr));
     const DWORD style = resource.style & ~WS_VISIBLE;
-    dialog.AttachTopLevel(std::make_unique<qt::TopLevelWidgetPeer>(widget, style), owner, style);
-    widget->setFont(FontOf(resource.font));
+    auto peer = std::make_unique<qt::TopLevelWidgetPeer>(widget, style);
+    qt::Zoom& zoom = peer->WindowZoom();
+    dialog.AttachTopLevel(std::move(peer), owner, style);
+    zoom.SetFont(FontOf(resource.font));
     widget->setWindowTitle(qt::ToQString(resource.caption != nullptr ? resource.caption : ""));
 
     const int pointSize = resource.font.pointSize;
     const QRect client = DialogRect(pointSize, resource.x, resource.y, resource.cx, resource.cy);
-    if ((resource.style & WS_THICKFRAME) != 0)
-        widget->resize(client.size());
-    else
-        widget->setFixedSize(client.size());
+    zoom.SetClientSize(client.size());
     QPoint origin = client.topLeft();
     if (ownerWidget != nullptr && (resource.style & DS_ABSALIGN) == 0)
         origin = ownerWidget->mapToGlobal(origin);
     widget->move(origin);
 
     for (const DialogItem& item : resource.items)
-        dialog.AddControl(MakeControl(item, *widget, dialog, pointSize), item.id, item.style);
+        dialog.AddControl(MakeControl(item, *widget, dialog, zoom, pointSize), item.id, item.style);
 
     const QPoint placed = widget->pos();
     CWnd* first = DialogManager::FirstTabStop(dialog);

@@ -31,13 +31,16 @@ bool WindowWidget::event(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
         if (m_peer != nullptr)
-            m_peer->WindowFrame().Changed();
+            m_peer->FrameChanged();
         break;
     // On a screen of another device pixel ratio the client image is made
-    // anew at that ratio and the window paints itself again into it.
+    // anew at that ratio and the window paints itself again into it; a
+    // screen of another size may need another zoom.
     case QEvent::ScreenChangeInternal:
-        if (m_peer != nullptr)
+        if (m_peer != nullptr) {
             m_peer->ClientResized(size());
+            m_peer->FrameChanged();
+        }
         update();
         break;
     default:
@@ -51,7 +54,7 @@ bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
         if (m_watchedWindow->isExposed())
             m_window.PaintRequested();
         if (m_peer != nullptr)
-            m_peer->WindowFrame().Changed();
+            m_peer->FrameChanged();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -96,7 +99,7 @@ void WindowWidget::showEvent(QShowEvent* event) {
     }
     // The paint request comes with the window's first expose.
     if (m_peer != nullptr)
-        m_peer->WindowFrame().Changed();
+        m_peer->FrameChanged();
 }
 
 PushButton::PushButton(const QString& text, QWidget* parent, CWnd& dialog, int id)

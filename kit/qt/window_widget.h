@@ -29,6 +29,7 @@ public:
     TopLevelWindow& Window() const { return m_window; }
     // Set by the peer that takes the widget.
     void SetPeer(TopLevelWidgetPeer* peer) { m_peer = peer; }
+    TopLevelWidgetPeer* Peer() const { return m_peer; }
 
 protected:
     bool event(QEvent* event) override;

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,10 @@ struct ModalCase {
     std::function<void(CCastDlg&)> open;
     QString caption;
 };
+
+void PrintTo(const ModalCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ModalLock : public Accessibility, public testing::WithParamInterface<ModalCase> {};
 
@@ -282,6 +287,10 @@ struct MenuKeyCase {
     bool opens;
 };
 
+void PrintTo(const MenuKeyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class MenuKeys : public Accessibility, public testing::WithParamInterface<MenuKeyCase> {};
 
 TEST_P(MenuKeys, OpenTheSystemMenuWithTheAboutItem) {
@@ -331,6 +340,10 @@ struct DescriptionCase {
     const char* meaning;
     const char* expected;
 };
+
+void PrintTo(const DescriptionCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class BoardDescriptionOf : public testing::TestWithParam<DescriptionCase> {};
 

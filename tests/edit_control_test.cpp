@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,10 @@ struct TextCase {
     const char* got;
     int length;
 };
+
+void PrintTo(const TextCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class EditControlText : public EditControlTest, public testing::WithParamInterface<TextCase> {};
 
@@ -212,6 +217,10 @@ struct PasteCase {
     const char* after;
 };
 
+void PrintTo(const PasteCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class EditControlPaste : public EditControlTest, public testing::WithParamInterface<PasteCase> {};
 
 TEST_P(EditControlPaste, KeepsToTheLimit) {
@@ -274,6 +283,10 @@ struct SelectionCase {
     int gotStart;
     int gotEnd;
 };
+
+void PrintTo(const SelectionCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class EditControlSelection : public EditControlTest,
                              public testing::WithParamInterface<SelectionCase> {};

@@ -26,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -221,6 +222,10 @@ struct UnfinishedCase {
     bool spinning;
 };
 
+void PrintTo(const UnfinishedCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ReadingOfUnfinishedCast : public ReadingTest,
                                 public testing::WithParamInterface<UnfinishedCase> {};
 
@@ -256,6 +261,10 @@ struct ReadingCase {
     LineValues lines;
     std::vector<int> sections;
 };
+
+void PrintTo(const ReadingCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ReadingOfCast : public ReadingTest, public testing::WithParamInterface<ReadingCase> {};
 
@@ -364,6 +373,10 @@ struct WayOut {
     const char* name;
     std::function<void(CDialog&)> leave;
 };
+
+void PrintTo(const WayOut& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ReadingLeftWithout : public ReadingTest, public testing::WithParamInterface<WayOut> {};
 

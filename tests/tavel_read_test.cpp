@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <pty.h>
 #include <sstream>
 #include <string>
@@ -141,6 +142,10 @@ struct UsageCase {
     std::vector<std::string> arguments;
     std::string message;
 };
+
+void PrintTo(const UsageCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TavelReadUsage : public TavelRead, public testing::WithParamInterface<UsageCase> {};
 
@@ -408,6 +413,10 @@ struct UnreadableCase {
     std::vector<std::string> arguments;
 };
 
+void PrintTo(const UnreadableCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class TavelReadUnreadable : public TavelRead, public testing::WithParamInterface<UnreadableCase> {};
 
 // The file is missing: one line on standard error, whatever was asked.
@@ -458,6 +467,10 @@ struct OutputCase {
     const char* name;
     std::vector<std::string> arguments;
 };
+
+void PrintTo(const OutputCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TavelReadOutput : public TavelRead, public testing::WithParamInterface<OutputCase> {};
 

@@ -140,7 +140,7 @@ TEST_P(PlayedBoard, ShowsAndReadsThePixelsOfTheBoardDrawnStraight) {
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);
         const QImage straight = DrawnStraight(board, scale);
-        // A window that takes only copies reads the bitmap.
+        // A window that takes only copies has the list played into it.
         kit::ImageSurface copying(g_boardSize.cx, g_boardSize.cy, scale);
         render::RedrawBoard(copying, board.cast, board.withDisc);
         QImage copied = copying.Image().copy();
@@ -188,25 +188,30 @@ TEST_P(PlayedBoard, APartCopiedElsewhereIsPlayedWhereTheCopyWouldGo) {
         dc.SetBkMode(OPAQUE);
         dc.ExtTextOutA(6, 16, 0, nullptr, "ab", 2);
     };
-    const auto copyTo = [&](kit::Surface& window) {
+    const auto copyTo = [&](kit::Surface& window, bool readFirst) {
         CClientDC windowDC(&window);
         CBitmap bitmap;
         bitmap.CreateCompatibleBitmap(&windowDC, 40, 30);
         CDC memoryDC;
         memoryDC.CreateCompatibleDC(&windowDC);
         kit::ScopedSelect selection(memoryDC, bitmap);
+        if (readFirst)
+            memoryDC.GetPixel(0, 0);
         draw(memoryDC);
         windowDC.BitBlt(5, 7, 30, 22, &memoryDC, 3, 2, SRCCOPY);
     };
     kit::ImageSurface copying(50, 40, scale);
-    copyTo(copying);
+    copyTo(copying, true);
     QImage copied = copying.Image().copy();
     copied.setDevicePixelRatio(1.0);
     ShowingSurface window(50, 40, scale, 0xFF000000u);
-    copyTo(window);
+    copyTo(window, false);
     ASSERT_NE(window.Shown(), nullptr);
     EXPECT_TRUE(window.Played(1) == copied);
     EXPECT_TRUE(window.Played(4) == copied);
+    kit::ImageSurface played(50, 40, scale);
+    copyTo(played, false);
+    EXPECT_TRUE(played.Image() == copying.Image());
 }
 
 std::string RatioName(const testing::TestParamInfo<double>& info) {

@@ -419,8 +419,16 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
         }
     }
 
-    const PixelView from = source->Source();
-    if (from.bits == nullptr)
+    // A bitmap that keeps its drawing as a list is played into the target
+    // rather than read, so that the copy is the only write of its pixels.
+    kit::PixelBuffer* list = nullptr;
+    if (source != this && source->m_surface == nullptr && source->m_bitmap != nullptr &&
+        source->m_bitmap->m_pixels != nullptr && source->m_bitmap->m_pixels->Recording())
+        list = source->m_bitmap->m_pixels;
+    const PixelView from = list != nullptr ? PixelView{nullptr, list->Width(), list->Height(),
+                                                       list->Width(), list->Scale()}
+                                           : source->Source();
+    if (from.bits == nullptr && list == nullptr)
         return TRUE;
     // What the copy can cover: the wanted rectangle where the source has pixels.
     const RECT covered{std::max(deviceX, deviceX - xSource), std::max(deviceY, deviceY - ySource),
@@ -435,8 +443,12 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
     const int bottom = std::min({deviceHeight, from.height - ySource, to.height - deviceY});
     if (right <= left || bottom <= top)
         return TRUE;
-    kit::CopyPixels(to, deviceX + left, deviceY + top, from, xSource + left, ySource + top,
-                    right - left, bottom - top);
+    if (list != nullptr)
+        list->DrawInto(to, deviceX - xSource, deviceY - ySource,
+                       RECT{deviceX + left, deviceY + top, deviceX + right, deviceY + bottom});
+    else
+        kit::CopyPixels(to, deviceX + left, deviceY + top, from, xSource + left, ySource + top,
+                        right - left, bottom - top);
     Touched(deviceX + left, deviceY + top, deviceX + right, deviceY + bottom);
     return TRUE;
 }

@@ -171,9 +171,48 @@ void PixelBuffer::Play(const PixelView& target, int dx, int dy, const RECT& clip
             break;
         }
     }
-    if (!covered)
-        FillPixels(target, clip, 0xFF000000u);
-    for (std::size_t i = first; i < m_commands.size(); ++i) {
+    const std::uint32_t background = covered ? m_commands[first].pixel : 0xFF000000u;
+    const std::size_t rest = covered ? first + 1 : 0;
+    // The background is not written where a later fill covers it: under the
+    // spinning disc, most of the board, it would be written twice. Each row
+    // keeps one run of such cover, the widest where they do not join.
+    std::vector<std::pair<LONG, LONG>> hidden(static_cast<std::size_t>(clip.bottom - clip.top));
+    for (std::size_t i = rest; i < m_commands.size(); ++i) {
+        if (m_commands[i].source != nullptr)
+            continue;
+        const RECT placed = place(m_commands[i].rect);
+        if (IsEmpty(placed))
+            continue;
+        for (LONG y = placed.top; y < placed.bottom; ++y) {
+            auto& [left, right] = hidden[static_cast<std::size_t>(y - clip.top)];
+            if (left >= right || (placed.left <= right && placed.right >= left)) {
+                left = left >= right ? placed.left : std::min(left, placed.left);
+                right = std::max(right, placed.right);
+            } else if (placed.right - placed.left > right - left) {
+                left = placed.left;
+                right = placed.right;
+            }
+        }
+    }
+    // One copy per run, from a row of the background.
+    const std::vector<std::uint32_t> row(static_cast<std::size_t>(clip.right - clip.left),
+                                         background);
+    const auto fill = [&](LONG y, LONG left, LONG right) {
+        std::memcpy(target.bits + static_cast<std::ptrdiff_t>(y) * target.stride + left, row.data(),
+                    static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+    };
+    for (LONG y = clip.top; y < clip.bottom; ++y) {
+        const auto [left, right] = hidden[static_cast<std::size_t>(y - clip.top)];
+        if (left >= right) {
+            fill(y, clip.left, clip.right);
+            continue;
+        }
+        if (left > clip.left)
+            fill(y, clip.left, left);
+        if (right < clip.right)
+            fill(y, right, clip.right);
+    }
+    for (std::size_t i = rest; i < m_commands.size(); ++i) {
         const Command& command = m_commands[i];
         const RECT placed = place(command.rect);
         if (IsEmpty(placed))

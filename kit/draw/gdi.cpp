@@ -322,6 +322,23 @@ kit::PixelView CDC::Target() {
     return pixels.View();
 }
 
+kit::PixelView CDC::DrawTarget(kit::PixelBuffer*& recording) {
+    recording = nullptr;
+    if (m_created && m_surface == nullptr && m_bitmap != nullptr && m_bitmap->m_pixels != nullptr) {
+        kit::PixelBuffer& pixels = *m_bitmap->m_pixels;
+        if (pixels.Recording()) {
+            // A window showing the list plays it into its own pixels and lets
+            // go, so that what it shows stays as it was.
+            if (kit::Surface* shownBy = pixels.ShownBy(); shownBy != nullptr)
+                shownBy->GiveBackPixels(pixels);
+            recording = &pixels;
+            return kit::PixelView{nullptr, pixels.Width(), pixels.Height(), pixels.Width(),
+                                  pixels.Scale()};
+        }
+    }
+    return Target();
+}
+
 kit::PixelView CDC::Source() {
     if (!m_created)
         return {};

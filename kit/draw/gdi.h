@@ -263,6 +263,10 @@ private:
     // The same, for a call about to overwrite every pixel inside device
     // rectangle `rect`.
     kit::PixelView TargetForOverwrite(const RECT& rect);
+    // The pixels a fill, a line, an ellipse or a text draws into. For a bitmap
+    // that keeps its drawing as a list, `recording` is its buffer, and the
+    // view only tells the size.
+    kit::PixelView DrawTarget(kit::PixelBuffer*& recording);
     // The pixels to read from.
     kit::PixelView Source();
     // Presents, for a client context, what a drawing call touched (device

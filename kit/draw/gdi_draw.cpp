@@ -25,10 +25,16 @@ RECT Union(const RECT& a, const RECT& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
-// Fills the part of `rect` inside the view; returns that part.
-RECT FillClipped(const PixelView& view, const RECT& rect, std::uint32_t pixel) {
+// Fills the part of `rect` inside the view, or adds it to `recording`;
+// returns that part.
+RECT FillClipped(const PixelView& view, const RECT& rect, std::uint32_t pixel,
+                 kit::PixelBuffer* recording) {
     const RECT clipped = kit::ClipToView(view, rect);
-    if (!kit::IsEmpty(clipped))
+    if (kit::IsEmpty(clipped))
+        return clipped;
+    if (recording != nullptr)
+        recording->RecordFill(clipped, pixel);
+    else
         kit::FillPixels(view, clipped, pixel);
     return clipped;
 }
@@ -120,8 +126,9 @@ BOOL CDC::LineTo(int x, int y) {
     m_position = POINT{x, y};
     if (m_penStyle == PS_NULL || (from.x == x && from.y == y))
         return TRUE;
-    const PixelView view = Target();
-    if (view.bits == nullptr)
+    kit::PixelBuffer* recording = nullptr;
+    const PixelView view = DrawTarget(recording);
+    if (view.bits == nullptr && recording == nullptr)
         return TRUE;
     const std::uint32_t pixel = kit::PixelFromColour(m_penColour);
     const double scale = view.scale;
@@ -145,7 +152,7 @@ BOOL CDC::LineTo(int x, int y) {
             const LONG left = device(x - before);
             run = RECT{left, device(top), left + width, device(bottom)};
         }
-        Touched(FillClipped(view, run, pixel));
+        Touched(FillClipped(view, run, pixel, recording));
         return TRUE;
     }
 
@@ -168,7 +175,7 @@ BOOL CDC::LineTo(int x, int y) {
     int py = fromY;
     RECT drawn{};
     while (px != toX || py != toY) {
-        drawn = Union(drawn, FillClipped(view, PenSquare(px, py, width), pixel));
+        drawn = Union(drawn, FillClipped(view, PenSquare(px, py, width), pixel, recording));
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -196,8 +203,9 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
         std::swap(top, bottom);
     if (right == left || bottom == top)
         return TRUE;
-    const PixelView view = Target();
-    if (view.bits == nullptr)
+    kit::PixelBuffer* recording = nullptr;
+    const PixelView view = DrawTarget(recording);
+    if (view.bits == nullptr && recording == nullptr)
         return TRUE;
     const RECT box = DeviceRect(RECT{left, top, right, bottom}, view.scale);
     left = box.left;
@@ -242,15 +250,16 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
             inner.right = std::min(inner.right, neighbour.right - reach);
         }
         if (inner.IsEmpty()) {
-            drawn = Union(drawn,
-                          FillClipped(view, RowRect(span.left, span.right + 1, y, view), penPixel));
+            drawn = Union(drawn, FillClipped(view, RowRect(span.left, span.right + 1, y, view),
+                                             penPixel, recording));
             continue;
         }
-        drawn = Union(drawn, FillClipped(view, RowRect(span.left, inner.left, y, view), penPixel));
-        drawn = Union(drawn,
-                      FillClipped(view, RowRect(inner.left, inner.right + 1, y, view), brushPixel));
         drawn = Union(
-            drawn, FillClipped(view, RowRect(inner.right + 1, span.right + 1, y, view), penPixel));
+            drawn, FillClipped(view, RowRect(span.left, inner.left, y, view), penPixel, recording));
+        drawn = Union(drawn, FillClipped(view, RowRect(inner.left, inner.right + 1, y, view),
+                                         brushPixel, recording));
+        drawn = Union(drawn, FillClipped(view, RowRect(inner.right + 1, span.right + 1, y, view),
+                                         penPixel, recording));
     }
     Touched(drawn.left, drawn.top, drawn.right, drawn.bottom);
     return TRUE;
@@ -260,10 +269,13 @@ void CDC::Fill(const RECT& rect, COLORREF colour) {
     if (kit::IsEmpty(rect))
         return;
     const RECT box = DeviceRect(rect, DeviceScale());
-    const PixelView view = TargetForOverwrite(box);
-    if (view.bits == nullptr)
+    kit::PixelBuffer* recording = nullptr;
+    PixelView view = DrawTarget(recording);
+    if (recording == nullptr)
+        view = TargetForOverwrite(box);
+    if (view.bits == nullptr && recording == nullptr)
         return;
-    Touched(FillClipped(view, box, kit::PixelFromColour(colour)));
+    Touched(FillClipped(view, box, kit::PixelFromColour(colour), recording));
 }
 
 void CDC::FillSolidRect(const RECT* rect, COLORREF colour) {
@@ -345,8 +357,11 @@ void CDC::PlaceText(const kit::TextPicture& picture, int x, int y, const RECT* c
         if (kit::IsEmpty(box))
             return;
     }
-    const PixelView view = picture.opaque ? TargetForOverwrite(box) : Target();
-    if (view.bits == nullptr)
+    kit::PixelBuffer* recording = nullptr;
+    PixelView view = DrawTarget(recording);
+    if (recording == nullptr)
+        view = picture.opaque ? TargetForOverwrite(box) : Target();
+    if (view.bits == nullptr && recording == nullptr)
         return;
     box = kit::ClipToView(view, box);
     if (kit::IsEmpty(box))
@@ -355,7 +370,9 @@ void CDC::PlaceText(const kit::TextPicture& picture, int x, int y, const RECT* c
     const int height = box.bottom - box.top;
     const std::uint32_t* source =
         picture.pixels + static_cast<std::ptrdiff_t>(box.top - y) * picture.stride + (box.left - x);
-    if (picture.opaque) {
+    if (recording != nullptr) {
+        recording->RecordCopy(box, source, picture.stride, !picture.opaque, picture.keep);
+    } else if (picture.opaque) {
         const PixelView from{const_cast<std::uint32_t*>(source), width, height, picture.stride};
         kit::CopyPixels(view, box.left, box.top, from, 0, 0, width, height);
     } else {
@@ -373,9 +390,6 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
     const double sourceScale = source->DeviceScale();
     if (scale != sourceScale)
         return ResampleFrom(x, y, width, height, *source, xSource, ySource);
-    const PixelView from = source->Source();
-    if (from.bits == nullptr)
-        return TRUE;
     // Device pixels from here on.
     const int deviceX = kit::ToDevice(x, scale);
     const int deviceY = kit::ToDevice(y, scale);
@@ -386,12 +400,15 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
 
     // A whole bitmap's worth onto a window is shown from the bitmap itself
     // when the window can, in place of a copy of it.
-    if (m_surface != nullptr && source->m_surface == nullptr && source->m_bitmap != nullptr &&
-        source->m_bitmap->m_pixels != nullptr) {
+    // Its pixels are not read for that, so that a bitmap keeping its drawing
+    // as a list goes to the window as the list.
+    if (m_surface != nullptr && source->m_created && source->m_surface == nullptr &&
+        source->m_bitmap != nullptr && source->m_bitmap->m_pixels != nullptr) {
+        const kit::PixelBuffer& buffer = *source->m_bitmap->m_pixels;
         const int left = std::max(0, -xSource);
         const int top = std::max(0, -ySource);
-        const int right = std::min(deviceWidth, from.width - xSource);
-        const int bottom = std::min(deviceHeight, from.height - ySource);
+        const int right = std::min(deviceWidth, buffer.Width() - xSource);
+        const int bottom = std::min(deviceHeight, buffer.Height() - ySource);
         if (right <= left || bottom <= top)
             return TRUE;
         const RECT shown{xSource + left, ySource + top, xSource + right, ySource + bottom};
@@ -402,6 +419,17 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
         }
     }
 
+    // A bitmap that keeps its drawing as a list is played into the target
+    // rather than read, so that the copy is the only write of its pixels.
+    kit::PixelBuffer* list = nullptr;
+    if (source != this && source->m_surface == nullptr && source->m_bitmap != nullptr &&
+        source->m_bitmap->m_pixels != nullptr && source->m_bitmap->m_pixels->Recording())
+        list = source->m_bitmap->m_pixels;
+    const PixelView from = list != nullptr ? PixelView{nullptr, list->Width(), list->Height(),
+                                                       list->Width(), list->Scale()}
+                                           : source->Source();
+    if (from.bits == nullptr && list == nullptr)
+        return TRUE;
     // What the copy can cover: the wanted rectangle where the source has pixels.
     const RECT covered{std::max(deviceX, deviceX - xSource), std::max(deviceY, deviceY - ySource),
                        std::min(deviceX + deviceWidth, deviceX - xSource + from.width),
@@ -415,8 +443,12 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
     const int bottom = std::min({deviceHeight, from.height - ySource, to.height - deviceY});
     if (right <= left || bottom <= top)
         return TRUE;
-    kit::CopyPixels(to, deviceX + left, deviceY + top, from, xSource + left, ySource + top,
-                    right - left, bottom - top);
+    if (list != nullptr)
+        list->DrawInto(to, deviceX - xSource, deviceY - ySource,
+                       RECT{deviceX + left, deviceY + top, deviceX + right, deviceY + bottom});
+    else
+        kit::CopyPixels(to, deviceX + left, deviceY + top, from, xSource + left, ySource + top,
+                        right - left, bottom - top);
     Touched(deviceX + left, deviceY + top, deviceX + right, deviceY + bottom);
     return TRUE;
 }

@@ -89,6 +89,9 @@ PixelBuffer* PixelBuffer::Create(int width, int height, double scale) {
     buffer->m_holders = 1;
     buffer->m_shownBy = nullptr;
     buffer->m_clearPending = true;
+    buffer->m_recording = true;
+    buffer->m_commands.clear();
+    buffer->m_kept.clear();
     return buffer;
 }
 
@@ -102,6 +105,14 @@ void PixelBuffer::Hold(PixelBuffer* buffer) {
 }
 
 PixelView PixelBuffer::View() {
+    if (m_recording) {
+        const PixelView own{m_bits.get(), m_width, m_height, m_width, m_scale};
+        Play(own, 0, 0, RECT{0, 0, m_width, m_height});
+        m_recording = false;
+        m_clearPending = false;
+        m_commands.clear();
+        m_kept.clear();
+    }
     if (m_clearPending) {
         m_clearPending = false;
         FillPixels(PixelView{m_bits.get(), m_width, m_height, m_width},
@@ -111,8 +122,133 @@ PixelView PixelBuffer::View() {
 }
 
 PixelView PixelBuffer::ViewForOverwrite() {
+    if (m_recording)
+        return View();
     m_clearPending = false;
     return PixelView{m_bits.get(), m_width, m_height, m_width, m_scale};
+}
+
+bool PixelBuffer::RecordFill(const RECT& rect, std::uint32_t pixel) {
+    if (!m_recording)
+        return false;
+    // What a fill of the whole buffer covers is never played.
+    if (rect.left <= 0 && rect.top <= 0 && rect.right >= m_width && rect.bottom >= m_height) {
+        m_commands.clear();
+        m_kept.clear();
+    }
+    m_commands.push_back(Command{rect, pixel, nullptr, 0, false});
+    return true;
+}
+
+bool PixelBuffer::RecordCopy(const RECT& rect, const std::uint32_t* source, int stride, bool blend,
+                             std::shared_ptr<const void> keep) {
+    if (!m_recording)
+        return false;
+    m_commands.push_back(Command{rect, 0, source, stride, blend});
+    if (keep != nullptr && (m_kept.empty() || m_kept.back() != keep))
+        m_kept.push_back(std::move(keep));
+    return true;
+}
+
+void PixelBuffer::Play(const PixelView& target, int dx, int dy, const RECT& clip) const {
+    const auto place = [&](const RECT& rect) {
+        return RECT{std::max<LONG>(rect.left + dx, clip.left),
+                    std::max<LONG>(rect.top + dy, clip.top),
+                    std::min<LONG>(rect.right + dx, clip.right),
+                    std::min<LONG>(rect.bottom + dy, clip.bottom)};
+    };
+    // A new buffer is black; the last fill that covers the whole clip hides
+    // everything before it.
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = m_commands.size(); i-- > 0;) {
+        const Command& command = m_commands[i];
+        const RECT placed = place(command.rect);
+        if (command.source == nullptr && placed.left == clip.left && placed.top == clip.top &&
+            placed.right == clip.right && placed.bottom == clip.bottom) {
+            first = i;
+            covered = true;
+            break;
+        }
+    }
+    const std::uint32_t background = covered ? m_commands[first].pixel : 0xFF000000u;
+    const std::size_t rest = covered ? first + 1 : 0;
+    // The background is not written where a later fill covers it: under the
+    // spinning disc, most of the board, it would be written twice. Each row
+    // keeps one run of such cover, the widest where they do not join.
+    std::vector<std::pair<LONG, LONG>> hidden(static_cast<std::size_t>(clip.bottom - clip.top));
+    for (std::size_t i = rest; i < m_commands.size(); ++i) {
+        if (m_commands[i].source != nullptr)
+            continue;
+        const RECT placed = place(m_commands[i].rect);
+        if (IsEmpty(placed))
+            continue;
+        for (LONG y = placed.top; y < placed.bottom; ++y) {
+            auto& [left, right] = hidden[static_cast<std::size_t>(y - clip.top)];
+            if (left >= right || (placed.left <= right && placed.right >= left)) {
+                left = left >= right ? placed.left : std::min(left, placed.left);
+                right = std::max(right, placed.right);
+            } else if (placed.right - placed.left > right - left) {
+                left = placed.left;
+                right = placed.right;
+            }
+        }
+    }
+    // One copy per run, from a row of the background.
+    const std::vector<std::uint32_t> row(static_cast<std::size_t>(clip.right - clip.left),
+                                         background);
+    const auto fill = [&](LONG y, LONG left, LONG right) {
+        std::memcpy(target.bits + static_cast<std::ptrdiff_t>(y) * target.stride + left, row.data(),
+                    static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+    };
+    for (LONG y = clip.top; y < clip.bottom; ++y) {
+        const auto [left, right] = hidden[static_cast<std::size_t>(y - clip.top)];
+        if (left >= right) {
+            fill(y, clip.left, clip.right);
+            continue;
+        }
+        if (left > clip.left)
+            fill(y, clip.left, left);
+        if (right < clip.right)
+            fill(y, right, clip.right);
+    }
+    for (std::size_t i = rest; i < m_commands.size(); ++i) {
+        const Command& command = m_commands[i];
+        const RECT placed = place(command.rect);
+        if (IsEmpty(placed))
+            continue;
+        if (command.source == nullptr) {
+            FillPixels(target, placed, command.pixel);
+            continue;
+        }
+        const std::uint32_t* from =
+            command.source +
+            static_cast<std::ptrdiff_t>(placed.top - dy - command.rect.top) * command.stride +
+            (placed.left - dx - command.rect.left);
+        const int width = placed.right - placed.left;
+        const int height = placed.bottom - placed.top;
+        if (command.blend) {
+            BlendPixels(target, placed.left, placed.top, from, command.stride, width, height);
+        } else {
+            const PixelView view{const_cast<std::uint32_t*>(from), width, height, command.stride};
+            CopyPixels(target, placed.left, placed.top, view, 0, 0, width, height);
+        }
+    }
+}
+
+void PixelBuffer::DrawInto(const PixelView& target, int dx, int dy, const RECT& clip) {
+    const RECT inside{std::max<LONG>(clip.left, dx), std::max<LONG>(clip.top, dy),
+                      std::min<LONG>(clip.right, dx + m_width),
+                      std::min<LONG>(clip.bottom, dy + m_height)};
+    const RECT to = ClipToView(target, inside);
+    if (IsEmpty(to))
+        return;
+    if (m_recording) {
+        Play(target, dx, dy, to);
+        return;
+    }
+    CopyPixels(target, to.left, to.top, View(), to.left - dx, to.top - dy, to.right - to.left,
+               to.bottom - to.top);
 }
 
 std::size_t PooledPixelBytes() {

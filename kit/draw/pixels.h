@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kit {
 
@@ -28,6 +29,12 @@ constexpr COLORREF ColourFromPixel(std::uint32_t pixel) {
 // A window may show a bitmap's pixels for a while in place of copying them
 // (Surface::ShowPixels); the buffer then has two holders and goes back to the
 // pool when the last lets go.
+//
+// Until something reads it, a new buffer keeps the fills and copies drawn into
+// it as a list in place of pixels. A window showing it plays the list straight
+// into its own, warm, pixels: a frame is then written once, where filling a
+// cold bitmap and copying it would write it twice. Reading the pixels plays
+// the list into the buffer first, and drawing goes on into the pixels.
 class PixelBuffer {
 public:
     // Width and height in device pixels at `scale`. Null when the size is
@@ -51,9 +58,31 @@ public:
     // The same, for a caller about to overwrite every pixel.
     PixelView ViewForOverwrite();
 
+    // While nothing has read the pixels, these keep the drawing in the list
+    // and return true; `rect` lies inside the buffer. A copy reads `source`
+    // (`stride` pixels a row) at the rectangle's top-left corner, and `keep`
+    // holds that memory until the list is played.
+    bool Recording() const { return m_recording; }
+    bool RecordFill(const RECT& rect, std::uint32_t pixel);
+    bool RecordCopy(const RECT& rect, const std::uint32_t* source, int stride, bool blend,
+                    std::shared_ptr<const void> keep);
+    // Draws the pixels, where buffer pixel (x, y) lands on target pixel
+    // (x + dx, y + dy), inside `clip` (target pixels) only; for a recording
+    // buffer, by playing its list there.
+    void DrawInto(const PixelView& target, int dx, int dy, const RECT& clip);
+
 private:
     friend class PixelPool;
     PixelBuffer() = default;
+
+    struct Command {
+        RECT rect{};
+        std::uint32_t pixel = 0;
+        const std::uint32_t* source = nullptr; // null for a fill
+        int stride = 0;
+        bool blend = false;
+    };
+    void Play(const PixelView& target, int dx, int dy, const RECT& clip) const;
 
     std::unique_ptr<std::uint32_t[]> m_bits;
     std::size_t m_capacity = 0;
@@ -63,6 +92,9 @@ private:
     int m_holders = 0;
     Surface* m_shownBy = nullptr;
     bool m_clearPending = false;
+    bool m_recording = false;
+    std::vector<Command> m_commands;
+    std::vector<std::shared_ptr<const void>> m_kept;
 };
 
 // Memory that the pool keeps for reuse now, in bytes.

@@ -9,6 +9,7 @@
 #include "kit/base/wintypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace kit {
@@ -23,6 +24,9 @@ struct TextPicture {
     // The text's box in logical pixels, as MeasureText gives it.
     int logicalWidth = 0;
     int logicalHeight = 0;
+    // Holds `pixels` past the next call, for a bitmap that keeps its drawing
+    // as a list.
+    std::shared_ptr<const void> keep;
 };
 
 // The box of a Windows-1251 text in the system font: its advance width and the
@@ -31,7 +35,8 @@ struct TextPicture {
 SIZE MeasureText(std::string_view text);
 
 // The text rendered afresh at `scale` times the system font's pixel size, not
-// enlarged from a smaller picture. Valid until the next call. Throws as
+// enlarged from a smaller picture. Valid until the next call, or while
+// `keep` is held. Throws as
 // MeasureText does.
 TextPicture RenderText(std::string_view text, COLORREF textColour, COLORREF bkColour,
                        bool opaqueBackground, double scale = 1.0);

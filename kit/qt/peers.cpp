@@ -326,10 +326,9 @@ void TopLevelWidgetPeer::KeepShownPixels() {
     if (m_shownArea.intersects(m_surface.rect()) &&
         m_shown->Scale() == m_surface.devicePixelRatio()) {
         const QRect area = m_shownArea & m_surface.rect();
-        CopyPixels(ViewOf(m_surface), area.left(), area.top(), m_shown->View(),
-                   m_shownSource.left() + (area.left() - m_shownArea.left()),
-                   m_shownSource.top() + (area.top() - m_shownArea.top()), area.width(),
-                   area.height());
+        const QPoint origin = m_shownArea.topLeft() - m_shownSource.topLeft();
+        m_shown->DrawInto(ViewOf(m_surface), origin.x(), origin.y(),
+                          RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
     }
     ReleaseShownPixels();
 }
@@ -373,12 +372,15 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
                              transform.type() > QTransform::TxScale || transform.m11() != scale ||
                              transform.m22() != scale || store->devicePixelRatio() != scale))
         store = nullptr;
+    const auto toDevice = [scale](const QRect& logical) {
+        return QRect(ToDevice(logical.left(), scale), ToDevice(logical.top(), scale),
+                     ToDevice(logical.right() + 1, scale) - ToDevice(logical.left(), scale),
+                     ToDevice(logical.bottom() + 1, scale) - ToDevice(logical.top(), scale));
+    };
     // Device pixels are copied as they are: the painter draws the image at its
     // own ratio, one image pixel to one backing store pixel.
     const auto draw = [&](const QImage& image, const QRect& logical, QPoint imageOrigin) {
-        const QRect device(ToDevice(logical.left(), scale), ToDevice(logical.top(), scale),
-                           ToDevice(logical.right() + 1, scale) - ToDevice(logical.left(), scale),
-                           ToDevice(logical.bottom() + 1, scale) - ToDevice(logical.top(), scale));
+        const QRect device = toDevice(logical);
         const QRect from = device.translated(-imageOrigin) & image.rect();
         if (from.isEmpty())
             return;
@@ -405,11 +407,24 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
                    static_cast<int>(std::ceil(m_shownArea.top() / scale))),
             QPoint(static_cast<int>(std::floor((m_shownArea.right() + 1) / scale)) - 1,
                    static_cast<int>(std::floor((m_shownArea.bottom() + 1) / scale)) - 1));
-        QImage shown = ImageOf(*m_shown, m_surface.format());
-        shown.setDevicePixelRatio(scale);
         const QPoint origin = m_shownArea.topLeft() - m_shownSource.topLeft();
-        for (const QRect& rect : region& shownLogical)
-            draw(shown, rect, origin);
+        if (store != nullptr) {
+            // Straight into the backing store: a bitmap that kept its drawing
+            // as a list is drawn there, the frame written once.
+            const PixelView to = ViewOf(*store);
+            for (const QRect& rect : region& shownLogical) {
+                const QRect device = toDevice(rect) & m_shownArea;
+                if (!device.isEmpty())
+                    m_shown->DrawInto(
+                        to, origin.x(), origin.y(),
+                        RECT{device.left(), device.top(), device.right() + 1, device.bottom() + 1});
+            }
+        } else {
+            QImage shown = ImageOf(*m_shown, m_surface.format());
+            shown.setDevicePixelRatio(scale);
+            for (const QRect& rect : region& shownLogical)
+                draw(shown, rect, origin);
+        }
         fromSurface -= shownLogical;
     }
     if (m_surface.devicePixelRatio() == scale) {

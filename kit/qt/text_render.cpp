@@ -128,10 +128,12 @@ struct Entry {
     int height = 0;
     int logicalWidth = 0;
     int logicalHeight = 0;
-    std::vector<std::uint32_t> pixels;
+    // Shared, so that a bitmap's list of drawing can hold it past a trim.
+    std::shared_ptr<std::vector<std::uint32_t>> pixels =
+        std::make_shared<std::vector<std::uint32_t>>();
 
     Key MakeKey() const { return Key{text, textColour, bkColour, opaque, scale}; }
-    std::size_t Bytes() const { return pixels.size() * sizeof(std::uint32_t) + text.size(); }
+    std::size_t Bytes() const { return pixels->size() * sizeof(std::uint32_t) + text.size(); }
 };
 
 class TextCache {
@@ -157,9 +159,9 @@ public:
 
 private:
     static TextPicture Picture(const Entry& entry) {
-        return TextPicture{entry.pixels.data(), entry.width,  entry.width,
-                           entry.height,        entry.opaque, entry.logicalWidth,
-                           entry.logicalHeight};
+        return TextPicture{entry.pixels->data(), entry.width,  entry.width,
+                           entry.height,         entry.opaque, entry.logicalWidth,
+                           entry.logicalHeight,  entry.pixels};
     }
 
     // A painter open on an image at least `width` x `height`, kept for the life
@@ -202,7 +204,7 @@ private:
         // Straight into the entry's own pixels, with one painter kept for all
         // texts: the first frame renders some 150 of them, and opening a
         // painter and an image for each was most of the cost.
-        entry.pixels.resize(static_cast<std::size_t>(entry.width) * entry.height);
+        entry.pixels->resize(static_cast<std::size_t>(entry.width) * entry.height);
         QPainter& painter = ScratchPainter(entry.width, entry.height);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(0, 0, entry.width, entry.height,
@@ -214,7 +216,7 @@ private:
         painter.drawText(0, font.metrics.ascent(), text);
         const QImage& scratch = *static_cast<QImage*>(painter.device());
         for (int y = 0; y < entry.height; ++y)
-            std::memcpy(entry.pixels.data() + static_cast<std::size_t>(y) * entry.width,
+            std::memcpy(entry.pixels->data() + static_cast<std::size_t>(y) * entry.width,
                         scratch.constScanLine(y), static_cast<std::size_t>(entry.width) * 4);
         return entry;
     }

@@ -9,6 +9,7 @@
 #include "core/tables.h"
 #include "kit/qt/icon.h"
 #include "kit/qt/peers.h"
+#include "kit/qt/window_widget.h"
 #include "kit/testing/testing.h"
 #include "kit/win/menu.h"
 #include "kit/win/resources.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -108,7 +110,8 @@ TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndClient) {
         // The desktop's frame goes around that client, at the screen's corner.
         const QMargins desktop = window->windowHandle()->frameMargins();
         EXPECT_EQ(FrameOf(dlg), QRect(QPoint(0, 0), QSize(844, 755).grownBy(desktop)));
-        EXPECT_FALSE(window->windowIcon().isNull());
+        // The icon reaches the window system just after the first paint.
+        EXPECT_TRUE(QTest::qWaitFor([window] { return !window->windowIcon().isNull(); }));
         EXPECT_EQ(dlg.GetIcon(TRUE), theApp.LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(dlg.GetIcon(FALSE), theApp.LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)),
@@ -116,6 +119,54 @@ TEST_F(AppWindows, MainWindowOpensAtTheTopLeftWithItsTitleAndClient) {
         EXPECT_EQ(theApp.m_pMainWnd, &dlg);
         dlg.EndDialog(kLeftOpen);
     });
+}
+
+// What the screen got from the main window's first flush: taken from the
+// window system, not by painting the widget again, as soon as anything could
+// paint the window a second time (another paint, or a paint request that
+// came after the first paint).
+class FirstFlush final : public QObject {
+public:
+    QImage picture;
+    int paints = 0;
+
+    void TakeNow(QWidget* window) {
+        if (picture.isNull() && window != nullptr)
+            picture = window->screen()
+                          ->grabWindow(window->winId())
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || !widget->isWindow() ||
+            widget->windowTitle() != QStringLiteral("Tavel...") || !picture.isNull())
+            return false;
+        if (event->type() == QEvent::Paint && ++paints == 2)
+            TakeNow(widget);
+        else if (event->type() == kit::qt::WindowWidget::kPaintRequest && paints > 0)
+            TakeNow(widget);
+        return false;
+    }
+};
+
+TEST_F(AppWindows, FirstFlushShowsTheBoard) {
+    FirstFlush first;
+    qApp->installEventFilter(&first);
+    RunProgram([&first](CCastDlg& dlg) {
+        QWidget* window = kit::qt::WidgetOf(dlg);
+        // Only one paint came: what the window shows now is that flush.
+        first.TakeNow(window);
+        ASSERT_FALSE(first.picture.isNull());
+        EXPECT_EQ(first.picture.pixel(5, 5), Pixel(render::kBlack))
+            << "the first flush showed no board (" << first.paints << " paints)";
+        EXPECT_EQ(first.picture.pixel(g_boardSize.cx - 2, g_boardSize.cy - 2),
+                  Picture(dlg).pixel(g_boardSize.cx - 2, g_boardSize.cy - 2));
+        dlg.EndDialog(kLeftOpen);
+    });
+    qApp->removeEventFilter(&first);
 }
 
 // On a real desktop (scripts/check-client-area runs this under Xvfb alone,

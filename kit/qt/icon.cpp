@@ -2,6 +2,7 @@
 
 #include "kit/win/resources.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -13,9 +14,20 @@ namespace kit {
 Icon::Icon(std::vector<QImage> images)
     : m_images(std::move(images)) {}
 
+Icon::Icon(std::vector<QString> files)
+    : m_files(std::move(files)) {}
+
+const std::vector<QImage>& Icon::Images() const {
+    for (const QString& file : m_files)
+        if (QImage image(file); !image.isNull())
+            m_images.push_back(std::move(image));
+    m_files.clear();
+    return m_images;
+}
+
 QImage Icon::Image(int size) const {
     const QImage* best = nullptr;
-    for (const QImage& image : m_images) {
+    for (const QImage& image : Images()) {
         if (image.width() != size)
             continue;
         if (best == nullptr || image.depth() > best->depth())
@@ -26,7 +38,7 @@ QImage Icon::Image(int size) const {
     // No image of that size: scale the smallest larger one, else the largest.
     const QImage* larger = nullptr;
     const QImage* largest = nullptr;
-    for (const QImage& image : m_images) {
+    for (const QImage& image : Images()) {
         if (image.width() > size && (larger == nullptr || image.width() < larger->width()))
             larger = &image;
         if (largest == nullptr || image.width() > largest->width())
@@ -40,7 +52,7 @@ QImage Icon::Image(int size) const {
 
 QIcon Icon::ToQIcon() const {
     QIcon icon;
-    for (const QImage& image : m_images)
+    for (const QImage& image : Images())
         icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
@@ -53,15 +65,13 @@ HICON LoadIconResource(UINT id) {
     const IconResource* resource = FindIconResource(id);
     if (resource == nullptr)
         return nullptr;
-    std::vector<QImage> images;
-    for (const IconImage& entry : resource->images) {
-        QImage image(QString::fromUtf8(entry.path));
-        if (!image.isNull())
-            images.push_back(std::move(image));
-    }
-    if (images.empty())
+    std::vector<QString> files;
+    for (const IconImage& entry : resource->images)
+        if (QString file = QString::fromUtf8(entry.path); QFileInfo::exists(file))
+            files.push_back(std::move(file));
+    if (files.empty())
         return nullptr;
-    return loaded.emplace(id, std::make_unique<Icon>(std::move(images))).first->second.get();
+    return loaded.emplace(id, std::make_unique<Icon>(std::move(files))).first->second.get();
 }
 
 bool DrawIconImage(PixelView target, int x, int y, HICON icon) {

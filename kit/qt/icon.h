@@ -6,6 +6,7 @@
 #include "kit/win/icon.h"
 
 #include <QImage>
+#include <QString>
 #include <vector>
 
 class QIcon;
@@ -16,6 +17,10 @@ class Icon {
 public:
     // The images in the order of the resource; unreadable files are left out.
     explicit Icon(std::vector<QImage> images);
+    // The images of these files, read when the icon is first drawn or given
+    // to the window system: the main window names its icon before its first
+    // paint, and decoding can wait until after it.
+    explicit Icon(std::vector<QString> files);
 
     // The deepest image of exactly `size` pixels square, else the nearest
     // one scaled; a null image when the icon has none.
@@ -24,7 +29,10 @@ public:
     QIcon ToQIcon() const;
 
 private:
-    std::vector<QImage> m_images;
+    const std::vector<QImage>& Images() const;
+
+    mutable std::vector<QString> m_files;
+    mutable std::vector<QImage> m_images;
 };
 
 } // namespace kit

@@ -439,6 +439,14 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
     const QRegion left = m_presentedInPaint - region;
     if (!left.isEmpty())
         widget.update(left);
+    if (!m_painted) {
+        m_painted = true;
+        // Once this frame is flushed; the widget takes the call along if it
+        // goes first.
+        if (m_iconWaiting)
+            QMetaObject::invokeMethod(
+                m_widget, [this] { SetIcon(m_icon); }, Qt::QueuedConnection);
+    }
 }
 
 void TopLevelWidgetPeer::Present(int left, int top, int right, int bottom) {
@@ -464,6 +472,12 @@ COLORREF TopLevelWidgetPeer::BackgroundColour() const {
 }
 
 void TopLevelWidgetPeer::SetIcon(HICON icon) {
+    m_icon = icon;
+    if (!m_painted) {
+        m_iconWaiting = true;
+        return;
+    }
+    m_iconWaiting = false;
     m_widget->setWindowIcon(icon != nullptr ? icon->ToQIcon() : QIcon());
 }
 

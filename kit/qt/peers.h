@@ -176,6 +176,11 @@ private:
     QRect m_shownArea;
     // While Paint runs, presenting only gathers what still needs showing.
     bool m_painting = false;
+    // The icon waits for the first paint: decoding it and handing it to the
+    // window system would only delay the first frame.
+    bool m_painted = false;
+    bool m_iconWaiting = false;
+    HICON m_icon = nullptr;
     QRegion m_presentedInPaint;
     DWORD m_style;
     Frame m_frame;

@@ -12,7 +12,7 @@
 #include "interp/interpretation_dialog.h"
 #include "kit/qt/peers.h"
 #include "kit/testing/testing.h"
-#include "tests/modal_fixture.h"
+#include "tests/program_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -66,22 +66,7 @@ void Press(QAccessibleInterface* button) {
     QCoreApplication::processEvents();
 }
 
-class Accessibility : public ModalFixture {
-protected:
-    void SetUp() override {
-        ModalFixture::SetUp();
-        theApp.SetModulePath("/nonexistent/tavel-test/bin/tavel");
-    }
-
-    void RunProgram(std::function<void(CCastDlg&)> body) {
-        kit::testing::OnNextModal([body = std::move(body)](CDialog& dialog) {
-            auto& dlg = dynamic_cast<CCastDlg&>(dialog);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(kit::qt::WidgetOf(dlg)));
-            body(dlg);
-        });
-        EXPECT_FALSE(theApp.InitInstance());
-    }
-};
+class Accessibility : public ProgramFixture {};
 
 void Toss(CCastDlg& dlg, int face) {
     QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);

@@ -14,7 +14,7 @@
 #include "kit/win/menu.h"
 #include "kit/win/resources.h"
 #include "render/palette.h"
-#include "tests/modal_fixture.h"
+#include "tests/program_fixture.h"
 #include "tests/support.h"
 
 #include <QApplication>
@@ -64,23 +64,15 @@ QRect FrameOf(CWnd& window) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
 
-class AppWindows : public ModalFixture {
+class AppWindows : public ProgramFixture {
 protected:
-    void SetUp() override {
-        ModalFixture::SetUp();
-        theApp.SetModulePath("/nonexistent/tavel-test/bin/tavel");
-    }
-
-    // Runs the program as its entry point does, with `body` inside the main
-    // dialog's loop once the window is up and painted.
+    // `body` runs once the window is up and painted; the program leaves
+    // nothing behind.
     void RunProgram(std::function<void(CCastDlg&)> body) {
-        kit::testing::OnNextModal([body = std::move(body)](CDialog& dialog) {
-            auto& dlg = dynamic_cast<CCastDlg&>(dialog);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(kit::qt::WidgetOf(dlg)));
+        ProgramFixture::RunProgram([body = std::move(body)](CCastDlg& dlg) {
             EXPECT_TRUE(ShowsTheBoard(dlg)) << "the first paint did not come";
             body(dlg);
         });
-        EXPECT_FALSE(theApp.InitInstance());
         EXPECT_EQ(theApp.m_pMainWnd, nullptr);
         EXPECT_TRUE(kit::testing::RunningModals().empty());
     }

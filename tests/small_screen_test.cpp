@@ -11,16 +11,15 @@
 #include "kit/qt/image_surface.h"
 #include "kit/qt/peers.h"
 #include "kit/qt/zoom.h"
+#include "kit/testing/screen.h"
 #include "kit/testing/testing.h"
 #include "render/board.h"
 #include "render/palette.h"
-#include "tests/modal_fixture.h"
+#include "tests/program_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFile>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -146,22 +145,7 @@ bool MoveTo(CWnd& window, QScreen* screen) {
     });
 }
 
-class SmallScreens : public ModalFixture {
-protected:
-    void SetUp() override {
-        ModalFixture::SetUp();
-        theApp.SetModulePath("/nonexistent/tavel-test/bin/tavel");
-    }
-
-    void RunProgram(std::function<void(CCastDlg&)> body) {
-        kit::testing::OnNextModal([body = std::move(body)](CDialog& dialog) {
-            auto& dlg = dynamic_cast<CCastDlg&>(dialog);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(kit::qt::WidgetOf(dlg)));
-            body(dlg);
-        });
-        EXPECT_FALSE(theApp.InitInstance());
-    }
-};
+class SmallScreens : public ProgramFixture {};
 
 struct ScreenCase {
     const char* screen;
@@ -298,19 +282,10 @@ TEST_F(SmallScreens, TheReadingFitsTheScreen) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+    if (!kit::testing::UseVirtualScreens({{"Small", 0, 0, 800, 600},
+                                          {"Laptop", 800, 0, 1366, 768},
+                                          {"Dense", 2166, 0, 1600, 1200, 2}}))
         return 2;
-    file.write(R"({"screens": [
-        {"name": "Small", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96},
-        {"name": "Laptop", "x": 800, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96},
-        {"name": "Dense", "x": 2166, "y": 0, "width": 1600, "height": 1200, "logicalDpi": 96}
-    ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    qputenv("QT_SCREEN_SCALE_FACTORS", "Small=1;Laptop=1;Dense=2");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -7,14 +7,13 @@
 #include "app/resource.h"
 #include "core/cast.h"
 #include "kit/qt/peers.h"
+#include "kit/testing/screen.h"
 #include "kit/testing/testing.h"
 #include "render/palette.h"
-#include "tests/modal_fixture.h"
+#include "tests/program_fixture.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -35,22 +34,7 @@ QRgb Pixel(COLORREF colour) {
     return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
-class TwoScreens : public ModalFixture {
-protected:
-    void SetUp() override {
-        ModalFixture::SetUp();
-        theApp.SetModulePath("/nonexistent/tavel-test/bin/tavel");
-    }
-
-    void RunProgram(std::function<void(CCastDlg&)> body) {
-        kit::testing::OnNextModal([body = std::move(body)](CDialog& dialog) {
-            auto& dlg = dynamic_cast<CCastDlg&>(dialog);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(kit::qt::WidgetOf(dlg)));
-            body(dlg);
-        });
-        EXPECT_FALSE(theApp.InitInstance());
-    }
-};
+class TwoScreens : public ProgramFixture {};
 
 // Moves the window's top-left corner onto `screen` and waits for it to take
 // that screen's ratio.
@@ -126,18 +110,9 @@ TEST_F(TwoScreens, SpinningFramesTakeTheRatioOfTheScreen) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+    if (!kit::testing::UseVirtualScreens(
+            {{"Left", 0, 0, 1280, 1024}, {"Right", 1280, 0, 2560, 2048, 2}}))
         return 2;
-    file.write(R"({"screens": [
-        {"name": "Left", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96},
-        {"name": "Right", "x": 1280, "y": 0, "width": 2560, "height": 2048, "logicalDpi": 96}
-    ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    qputenv("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -92,10 +92,17 @@ std::string Reason(const interp::SectionReading& piece) {
 }
 
 // Each problem once, in the order met: a file that will not open fails the
-// same way for every section.
+// same way for every section, and a file with an overlong stretch is told
+// about where it was first met.
 void ReportFailures(const std::vector<const interp::SectionReading*>& failures) {
     std::vector<std::string> told;
+    std::vector<std::string> tooLong;
     for (const interp::SectionReading* piece : failures) {
+        if (piece->status == interp::SectionStatus::tooLong) {
+            if (std::find(tooLong.begin(), tooLong.end(), piece->strPath) != tooLong.end())
+                continue;
+            tooLong.push_back(piece->strPath);
+        }
         const std::string line = "tavel-read: " + piece->strPath + ": " + Reason(*piece) + "\n";
         if (std::find(told.begin(), told.end(), line) == told.end()) {
             std::fputs(line.c_str(), stderr);

@@ -451,6 +451,11 @@ TEST_F(TavelRead, EndlessSectionStopsAtTheLimit) {
     EXPECT_EQ(outcome.err, "tavel-read: " + path +
                                ": holds a section or marker line longer than 1048576 "
                                "characters (reading section 0)\n");
+
+    // The whole text meets the stretch in every section: told once.
+    const Outcome whole = Run({"5"});
+    EXPECT_EQ(whole.status, 2);
+    EXPECT_EQ(whole.err, outcome.err);
 }
 
 TEST_F(TavelRead, FileHeldPastTheWaitIsASharingViolation) {

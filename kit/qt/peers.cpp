@@ -279,7 +279,11 @@ QImage& TopLevelWidgetPeer::SurfaceImage() {
 }
 
 void TopLevelWidgetPeer::ClientResized(QSize) {
-    MatchWidget();
+    // Before anything is drawn there are no pixels to keep: the first use
+    // makes the image, by the first paint in the backing store's format,
+    // rather than one here that the paint would have to convert.
+    if (!m_surface.isNull())
+        MatchWidget();
 }
 
 double TopLevelWidgetPeer::ClientScale() {

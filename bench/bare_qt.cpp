@@ -4,15 +4,22 @@
 //   bare_qt spin     a 720 x 750 widget repainted every 20 ms, each paint one
 //                    copy of a ready frame into the backing store
 //   bare_qt dialog   a bare 720 x 750 dialog, shown and painted once
+//   bare_qt reading  a window that, clicked, opens a dialog of the reading's
+//                    size holding a read-only QPlainTextEdit with several
+//                    screens of text, as the reading dialog does
 //
-// bench/measure-desktop runs both beside tavel and reads their CPU time and
-// the time of their first flush.
+// bench/measure-desktop runs them beside tavel and reads their CPU time, the
+// time of their first flush and their threads.
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimerEvent>
 #include <QWidget>
 #include <cstdio>
@@ -62,6 +69,60 @@ private:
     QImage m_frame;
 };
 
+// The reading dialog's template laid out as the kit lays it out: 309 x 300
+// dialog units in an 11-point font are 618 x 675 pixels, the text field
+// 524 x 675, the buttons 64 x 27 at the right.
+constexpr int kReadingWidth = 618;
+constexpr int kReadingHeight = 675;
+constexpr int kTextWidth = 524;
+constexpr int kFontPixels = 15;
+
+// About as long as a reading with all six lines changing.
+QString LongReading() {
+    QString text;
+    for (int section = 0; section < 7; ++section) {
+        text += QStringLiteral("Раздел %1\n\n").arg(section);
+        for (int line = 0; line < 24; ++line)
+            text += QStringLiteral("Строка %1 толкования: благоприятно стойкое продвижение, "
+                                   "без хулы.\n")
+                        .arg(line);
+        text += u'\n';
+    }
+    return text;
+}
+
+void ShowReading(QWidget* owner) {
+    QDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("bare_qt reading"));
+    dialog.setFixedSize(kReadingWidth, kReadingHeight);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(kFontPixels);
+    dialog.setFont(font);
+    QPlainTextEdit text(&dialog);
+    text.setGeometry(0, 0, kTextWidth, kReadingHeight);
+    text.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    text.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text.setReadOnly(true);
+    text.setPlainText(LongReading());
+    QPushButton ok(QStringLiteral("OK"), &dialog);
+    ok.setGeometry(540, 27, 64, 27);
+    ok.setDefault(true);
+    QPushButton cancel(QStringLiteral("Cancel"), &dialog);
+    cancel.setGeometry(540, 88, 64, 27);
+    QObject::connect(&ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(&cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    dialog.exec();
+}
+
+// Stands for the main window: its threads are counted before the click.
+class ReadingOwner final : public QWidget {
+public:
+    ReadingOwner() { setFixedSize(kWidth, kHeight); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { ShowReading(this); }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +139,12 @@ int main(int argc, char** argv) {
         dialog.setFixedSize(kWidth, kHeight);
         return dialog.exec();
     }
-    std::fputs("usage: bare_qt spin|dialog\n", stderr);
+    if (std::strcmp(mode, "reading") == 0) {
+        ReadingOwner owner;
+        owner.setWindowTitle(QStringLiteral("bare_qt"));
+        owner.show();
+        return QApplication::exec();
+    }
+    std::fputs("usage: bare_qt spin|dialog|reading\n", stderr);
     return 2;
 }

@@ -13,12 +13,16 @@
 #include "kit/win/winapp.h"
 #include "temp_folder.h"
 #include "tests/modal_fixture.h"
+#include "tests/process_usage.h"
 #include "tests/support.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -492,6 +496,71 @@ TEST_F(ReadingTest, AReadingOverTheLimitIsShownWholeButOkRefusesIt) {
     EXPECT_EQ(boxes[0].text, "Please enter no more than 60000 characters.");
     EXPECT_EQ(boxes[0].caption, "tavel");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+}
+
+// A reading of several screens, as long as the longest: the scroll bar's
+// groove and slider are gradients tall enough for Qt to fill on its pool.
+class LongReadingTest : public ReadingTest {
+protected:
+    static constexpr LineValues kAllChange = {9, 6, 6, 9, 9, 6};
+
+    void SetUp() override {
+        ReadingTest::SetUp();
+        folder.Write(FileName(KingWenOf(kAllChange)), FileText(450));
+    }
+
+    void WithReading(const std::function<void(CDialog&, QScrollBar&)>& inside) {
+        WithMainWindow([&](CCastDlg& main) {
+            Cast(main, kAllChange);
+            OpenReading(main, [&](CDialog& dialog) {
+                QScrollBar& bar = *TextBox(dialog)->verticalScrollBar();
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(bar.isVisible());
+                ASSERT_GT(bar.maximum(), 0);
+                inside(dialog, bar);
+                Click(dialog, IDCANCEL);
+            });
+        });
+    }
+};
+
+TEST_F(LongReadingTest, FirstPaintKeepsQtToOnePoolThread) {
+    int threads = -1;
+    WithReading([&](CDialog& dialog, QScrollBar&) {
+        kit::qt::WidgetOf(dialog)->repaint();
+        threads = usage::PoolThreads();
+    });
+    EXPECT_LE(threads, 1);
+}
+
+// One pool thread paints the scroll bar as Qt's own pool does, at every
+// ratio the desktop offers.
+TEST_F(LongReadingTest, ScrollBarPaintsAsWithQtsOwnPool) {
+    WithReading([&](CDialog&, QScrollBar& bar) {
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        const auto paint = [&bar](qreal ratio, int threads) {
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            QImage image(bar.size() * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::magenta);
+            bar.render(&image);
+            return image;
+        };
+        const int kept = pool.maxThreadCount();
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(ratio);
+            const QImage own = paint(ratio, QThread::idealThreadCount());
+            // On more than one core Qt's own pool took several threads to it.
+            if (QThread::idealThreadCount() > 1) {
+                EXPECT_GT(usage::PoolThreads(), 1);
+            }
+            const QImage one = paint(ratio, kept);
+            EXPECT_EQ(own, one);
+        }
+        pool.setMaxThreadCount(kept);
+        // The threads the default pool started go, for the tests after.
+        pool.waitForDone();
+    });
 }
 
 } // namespace

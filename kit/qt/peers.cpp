@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QThreadPool>
 #include <QWindow>
 #include <cmath>
 
@@ -155,12 +156,26 @@ void EditPeer::SelectAllText() {
     Edit().selectAll();
 }
 
+void KeepOnePoolThread() {
+    // Qt's raster engine hands a gradient fill of 96 rows or more, and the
+    // conversion or smooth scaling of a large image, to the global pool in
+    // segments of some 64 rows, a pool thread for each up to one a core:
+    // Fusion's scroll bar in the reading started eight. One thread does the
+    // segments in turn, with the same pixels. It cannot deadlock: Qt's
+    // painting and image code is the only user of the pool in the process,
+    // its segments are pixel loops that wait on nothing, and a pool thread
+    // that paints or converts does the work itself rather than wait on the
+    // pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
+
 TopLevelWidgetPeer::TopLevelWidgetPeer(WindowWidget* widget, DWORD style)
     : WidgetPeer(widget)
     , m_style(style)
     , m_frame(*widget)
     , m_zoom(*widget, style, [this] { ZoomChanged(); })
     , m_accessible(*widget) {
+    KeepOnePoolThread();
     widget->SetPeer(this);
 }
 

@@ -99,6 +99,10 @@ private:
     EditControl& Edit() const;
 };
 
+// Keeps Qt's global thread pool to one thread; every top-level window asks
+// for it before it paints.
+void KeepOnePoolThread();
+
 // A top-level window's widget, its client image and its frame.
 class TopLevelWidgetPeer final : public WidgetPeer<TopLevelPeer> {
 public:

@@ -209,6 +209,30 @@ void AddToRow(std::vector<Segment>& row, const Segment& fill) {
 // pixel in one and not in the other counting as different.
 template <typename Changed>
 void CompareRows(const std::vector<Segment>& a, const std::vector<Segment>& b, Changed changed) {
+    // The same colours side by side in both, as an ellipse's rows are: only
+    // where a boundary moved, and only where the colours on its two sides
+    // differ, can a pixel differ.
+    const auto joined = [](const std::vector<Segment>& row) {
+        for (std::size_t k = 1; k < row.size(); ++k)
+            if (row[k - 1].right != row[k].left)
+                return false;
+        return true;
+    };
+    bool alike = a.size() == b.size() && !a.empty() && joined(a) && joined(b);
+    for (std::size_t k = 0; alike && k < a.size(); ++k)
+        alike = a[k].pixel == b[k].pixel;
+    if (alike) {
+        const auto moved = [&](LONG x, LONG y) {
+            if (x != y)
+                changed(std::min(x, y), std::max(x, y));
+        };
+        moved(a.front().left, b.front().left);
+        for (std::size_t k = 1; k < a.size(); ++k)
+            if (a[k - 1].pixel != a[k].pixel)
+                moved(a[k].left, b[k].left);
+        moved(a.back().right, b.back().right);
+        return;
+    }
     std::size_t i = 0;
     std::size_t j = 0;
     LONG x = std::numeric_limits<LONG>::min();

@@ -239,16 +239,26 @@ class ChangedPart : public PlayedBoard {};
 
 TEST_P(ChangedPart, TheFirstFramePlusTheChangedPartsIsTheSecond) {
     const FramePair pairs[] = {
-        {"the same frame again", {"spinning", SpinningAfter(3), kWithDisc},
-         {"spinning", SpinningAfter(3), kWithDisc}, 0},
-        {"the disc grows", {"small", SpinningAfter(3), kWithDisc},
-         {"larger", SpinningAfter(4), kWithDisc}, 12},
-        {"the disc shrinks", {"large", SpinningAfter(70), kWithDisc},
-         {"smaller", SpinningAfter(71), kWithDisc}, 12},
-        {"the spin stops", {"spinning", SpinningAfter(5), kWithDisc},
-         {"board", SpinningAfter(5), kWithoutDisc}, 100},
-        {"the cast finishes", {"fresh", fixtures::CastFromFaces({}), kWithoutDisc},
-         {"finished", fixtures::CastFromFaces(fixtures::kFamilyFaces), kWithoutDisc}, 100},
+        {"the same frame again",
+         {"spinning", SpinningAfter(3), kWithDisc},
+         {"spinning", SpinningAfter(3), kWithDisc},
+         0},
+        {"the disc grows",
+         {"small", SpinningAfter(3), kWithDisc},
+         {"larger", SpinningAfter(4), kWithDisc},
+         12},
+        {"the disc shrinks",
+         {"large", SpinningAfter(70), kWithDisc},
+         {"smaller", SpinningAfter(71), kWithDisc},
+         12},
+        {"the spin stops",
+         {"spinning", SpinningAfter(5), kWithDisc},
+         {"board", SpinningAfter(5), kWithoutDisc},
+         100},
+        {"the cast finishes",
+         {"fresh", fixtures::CastFromFaces({}), kWithoutDisc},
+         {"finished", fixtures::CastFromFaces(fixtures::kFamilyFaces), kWithoutDisc},
+         100},
     };
     for (const FramePair& pair : pairs) {
         SCOPED_TRACE(pair.name);

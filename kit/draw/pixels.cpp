@@ -93,6 +93,8 @@ PixelBuffer* PixelBuffer::Create(int width, int height, double scale) {
     buffer->m_recording = true;
     buffer->m_commands.clear();
     buffer->m_kept.clear();
+    buffer->m_ellipses.clear();
+    buffer->m_ellipseSpans.clear();
     buffer->m_indexed = false;
     return buffer;
 }
@@ -114,6 +116,8 @@ PixelView PixelBuffer::View() {
         m_clearPending = false;
         m_commands.clear();
         m_kept.clear();
+        m_ellipses.clear();
+        m_ellipseSpans.clear();
     }
     if (m_clearPending) {
         m_clearPending = false;
@@ -137,8 +141,10 @@ bool PixelBuffer::RecordFill(const RECT& rect, std::uint32_t pixel) {
     if (rect.left <= 0 && rect.top <= 0 && rect.right >= m_width && rect.bottom >= m_height) {
         m_commands.clear();
         m_kept.clear();
+        m_ellipses.clear();
+        m_ellipseSpans.clear();
     }
-    m_commands.push_back(Command{rect, pixel, nullptr, 0, false, false});
+    m_commands.push_back(Command{Kind::Fill, rect, pixel, nullptr, 0, false, false});
     m_indexed = false;
     return true;
 }
@@ -147,21 +153,58 @@ bool PixelBuffer::RecordCopy(const RECT& rect, const std::uint32_t* source, int 
                              std::shared_ptr<const void> keep) {
     if (!m_recording)
         return false;
-    m_commands.push_back(Command{rect, 0, source, stride, blend, keep != nullptr});
+    m_commands.push_back(Command{Kind::Copy, rect, 0, source, stride, blend, keep != nullptr});
     m_indexed = false;
     if (keep != nullptr && (m_kept.empty() || m_kept.back() != keep))
         m_kept.push_back(std::move(keep));
     return true;
 }
 
-bool PixelBuffer::Command::SameAs(const Command& other) const {
-    if (rect.left != other.rect.left || rect.top != other.rect.top ||
-        rect.right != other.rect.right || rect.bottom != other.rect.bottom)
+bool PixelBuffer::RecordEllipse(const EllipseShape& shape) {
+    if (!m_recording)
         return false;
-    if (source == nullptr)
-        return other.source == nullptr && pixel == other.pixel;
-    return held && other.held && source == other.source && stride == other.stride &&
-           blend == other.blend;
+    const auto clamp = [](std::int64_t value, int limit) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(value, 0, limit));
+    };
+    const RECT rect{clamp(shape.left, m_width), clamp(shape.top, m_height),
+                    clamp(shape.right, m_width), clamp(shape.bottom, m_height)};
+    if (IsEmpty(rect))
+        return true;
+    m_commands.push_back(Command{Kind::Ellipse, rect, shape.brush, nullptr,
+                                 static_cast<int>(m_ellipses.size()), false, false});
+    m_ellipses.push_back(shape);
+    m_indexed = false;
+    return true;
+}
+
+const EllipseSpan* PixelBuffer::EllipseSpansOf(const Command& command) const {
+    const auto index = static_cast<std::size_t>(command.stride);
+    if (m_ellipseSpans.size() < m_ellipses.size())
+        m_ellipseSpans.resize(m_ellipses.size());
+    std::vector<EllipseSpan>& spans = m_ellipseSpans[index];
+    if (spans.empty()) {
+        const EllipseShape& shape = m_ellipses[index];
+        EllipseSpans(shape, command.rect.top - shape.outline, command.rect.bottom + shape.outline,
+                     spans);
+    }
+    return spans.data();
+}
+
+bool PixelBuffer::Same(const Command& mine, const PixelBuffer& other, const Command& theirs) const {
+    if (mine.kind != theirs.kind || mine.rect.left != theirs.rect.left ||
+        mine.rect.top != theirs.rect.top || mine.rect.right != theirs.rect.right ||
+        mine.rect.bottom != theirs.rect.bottom)
+        return false;
+    switch (mine.kind) {
+    case Kind::Fill:
+        return mine.pixel == theirs.pixel;
+    case Kind::Copy:
+        return mine.held && theirs.held && mine.source == theirs.source &&
+               mine.stride == theirs.stride && mine.blend == theirs.blend;
+    case Kind::Ellipse:
+        return EllipseOf(mine) == other.EllipseOf(theirs);
+    }
+    return false;
 }
 
 namespace {
@@ -291,18 +334,16 @@ bool PixelBuffer::ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& ch
     const std::vector<Command>& now = m_commands;
     const std::size_t shorter = std::min(before.size(), now.size());
     std::size_t head = 0;
-    while (head < shorter && now[head].SameAs(before[head]))
+    while (head < shorter && Same(now[head], earlier, before[head]))
         ++head;
     std::size_t tail = 0;
     while (tail < shorter - head &&
-           now[now.size() - 1 - tail].SameAs(before[before.size() - 1 - tail]))
+           Same(now[now.size() - 1 - tail], earlier, before[before.size() - 1 - tail]))
         ++tail;
     if (head == now.size() && head == before.size())
         return true;
-    const Command* const middles[2][2] = {
-        {before.data() + head, before.data() + before.size() - tail},
-        {now.data() + head, now.data() + now.size() - tail}};
-
+    const Command* middles[2][2] = {{before.data() + head, before.data() + before.size() - tail},
+                                    {now.data() + head, now.data() + now.size() - tail}};
     // Tiles keep the rectangles few: a disc gives a row span per pixel row.
     const int columns = (m_width + kChangeTile - 1) / kChangeTile;
     const int rows = (m_height + kChangeTile - 1) / kChangeTile;
@@ -310,7 +351,8 @@ bool PixelBuffer::ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& ch
                                      static_cast<std::size_t>(rows));
     const auto mark = [&](const RECT& rect) {
         const RECT inside{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
-                          std::min<LONG>(rect.right, m_width), std::min<LONG>(rect.bottom, m_height)};
+                          std::min<LONG>(rect.right, m_width),
+                          std::min<LONG>(rect.bottom, m_height)};
         if (IsEmpty(inside))
             return;
         const int left = inside.left / kChangeTile;
@@ -320,12 +362,97 @@ bool PixelBuffer::ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& ch
                         static_cast<std::size_t>(right - left));
     };
 
+    const PixelBuffer* const owners[2] = {&earlier, this};
+    const auto tileRuns = [&] {
+        for (int row = 0; row < rows; ++row) {
+            const unsigned char* line = tiles.data() + static_cast<std::ptrdiff_t>(row) * columns;
+            for (int column = 0; column < columns;) {
+                if (line[column] == 0) {
+                    ++column;
+                    continue;
+                }
+                const int first = column;
+                while (column < columns && line[column] != 0)
+                    ++column;
+                changed.push_back(RECT{first * kChangeTile, row * kChangeTile,
+                                       std::min(column * kChangeTile, m_width),
+                                       std::min((row + 1) * kChangeTile, m_height)});
+            }
+        }
+    };
+    // One ellipse in place of another, as a spinning disc's frames differ:
+    // their rows are compared as they are worked out.
+    if (middles[0][1] - middles[0][0] == 1 && middles[1][1] - middles[1][0] == 1 &&
+        middles[0][0]->kind == Kind::Ellipse && middles[1][0]->kind == Kind::Ellipse) {
+        std::vector<Segment> runs[2];
+        const LONG first = std::min(middles[0][0]->rect.top, middles[1][0]->rect.top);
+        const LONG end = std::max(middles[0][0]->rect.bottom, middles[1][0]->rect.bottom);
+        for (LONG y = first; y < end; ++y) {
+            for (int side = 0; side < 2; ++side) {
+                runs[side].clear();
+                const Command& command = *middles[side][0];
+                if (y < command.rect.top || y >= command.rect.bottom)
+                    continue;
+                const EllipseShape& shape = owners[side]->EllipseOf(command);
+                EllipseRunsOver(
+                    shape, owners[side]->EllipseSpansOf(command), command.rect.top - shape.outline,
+                    y, y + 1,
+                    [&](std::int64_t, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
+                        const LONG from =
+                            static_cast<LONG>(std::clamp<std::int64_t>(left, 0, m_width));
+                        const LONG to =
+                            static_cast<LONG>(std::clamp<std::int64_t>(right, 0, m_width));
+                        if (to > from)
+                            runs[side].push_back(Segment{from, to, pixel});
+                    });
+            }
+            CompareRows(runs[0], runs[1], [&](LONG from, LONG to) {
+                mark(RECT{from, y, to, y + 1});
+            });
+        }
+        tileRuns();
+        return true;
+    }
+    // Other ellipses are compared by their rows as the fills a context would
+    // have made of them.
+    std::vector<Command> expanded[2];
+    for (int side = 0; side < 2; ++side) {
+        const bool ellipses = std::any_of(middles[side][0], middles[side][1],
+                                          [](const Command& c) { return c.kind == Kind::Ellipse; });
+        if (!ellipses)
+            continue;
+        expanded[side].reserve(static_cast<std::size_t>(middles[side][1] - middles[side][0]) +
+                               3 * static_cast<std::size_t>(m_height));
+        for (const Command* command = middles[side][0]; command != middles[side][1]; ++command) {
+            if (command->kind != Kind::Ellipse) {
+                expanded[side].push_back(*command);
+                continue;
+            }
+            const EllipseShape& shape = owners[side]->EllipseOf(*command);
+            EllipseRunsOver(
+                shape, owners[side]->EllipseSpansOf(*command), command->rect.top - shape.outline,
+                command->rect.top, command->rect.bottom,
+                [&](std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
+                    const auto clampX = [&](std::int64_t x) {
+                        return static_cast<LONG>(std::clamp<std::int64_t>(x, 0, m_width));
+                    };
+                    const RECT rect{clampX(left), static_cast<LONG>(y), clampX(right),
+                                    static_cast<LONG>(y + 1)};
+                    if (!IsEmpty(rect))
+                        expanded[side].push_back(
+                            Command{Kind::Fill, rect, pixel, nullptr, 0, false, false});
+                });
+        }
+        middles[side][0] = expanded[side].data();
+        middles[side][1] = expanded[side].data() + expanded[side].size();
+    }
+
     bool onlyFills = true;
     LONG top = m_height;
     LONG bottom = 0;
     for (const auto& middle : middles)
         for (const Command* command = middle[0]; command != middle[1]; ++command) {
-            onlyFills = onlyFills && command->source == nullptr;
+            onlyFills = onlyFills && command->kind == Kind::Fill;
             top = std::min<LONG>(top, std::max<LONG>(command->rect.top, 0));
             bottom = std::max<LONG>(bottom, std::min<LONG>(command->rect.bottom, m_height));
         }
@@ -386,21 +513,7 @@ bool PixelBuffer::ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& ch
                     markRun(fills[side][k]->rect.left, fills[side][k]->rect.right);
         }
     }
-    for (int row = 0; row < rows; ++row) {
-        const unsigned char* line = tiles.data() + static_cast<std::ptrdiff_t>(row) * columns;
-        for (int column = 0; column < columns;) {
-            if (line[column] == 0) {
-                ++column;
-                continue;
-            }
-            const int first = column;
-            while (column < columns && line[column] != 0)
-                ++column;
-            changed.push_back(RECT{first * kChangeTile, row * kChangeTile,
-                                   std::min(column * kChangeTile, m_width),
-                                   std::min((row + 1) * kChangeTile, m_height)});
-        }
-    }
+    tileRuns();
     return true;
 }
 
@@ -466,6 +579,13 @@ void PixelBuffer::PlayPiece(const PixelView& target, int dx, int dy, const RECT&
                     std::min<LONG>(rect.right + dx, clip.right),
                     std::min<LONG>(rect.bottom + dy, clip.bottom)};
     };
+    // A run of buffer row `y`, from `left` up to `right`, placed in the clip.
+    const auto placeRun = [&](std::int64_t left, std::int64_t right, std::int64_t y) {
+        return RECT{static_cast<LONG>(std::max<std::int64_t>(left + dx, clip.left)),
+                    static_cast<LONG>(y + dy),
+                    static_cast<LONG>(std::min<std::int64_t>(right + dx, clip.right)),
+                    static_cast<LONG>(y + dy + 1)};
+    };
     // Nothing is written where a later fill covers it: not the background,
     // and not the board's lines and texts under the spinning disc. Going
     // backwards, each row keeps one run of the cover of the fills met so far,
@@ -481,7 +601,7 @@ void PixelBuffer::PlayPiece(const PixelView& target, int dx, int dy, const RECT&
         const RECT placed = place(command.rect);
         if (IsEmpty(placed))
             continue;
-        if (command.source == nullptr && placed.left == clip.left && placed.top == clip.top &&
+        if (command.kind == Kind::Fill && placed.left == clip.left && placed.top == clip.top &&
             placed.right == clip.right && placed.bottom == clip.bottom) {
             background = command.pixel;
             rest = it + 1;
@@ -495,16 +615,29 @@ void PixelBuffer::PlayPiece(const PixelView& target, int dx, int dy, const RECT&
         if (covered)
             continue;
         skipped[static_cast<std::size_t>(it - first)] = 0;
-        if (command.source != nullptr)
-            continue;
-        for (LONG y = placed.top; y < placed.bottom; ++y) {
+        const auto cover = [&](LONG y, LONG runLeft, LONG runRight) {
             auto& [left, right] = hidden[static_cast<std::size_t>(y - clip.top)];
-            if (left >= right || (placed.left <= right && placed.right >= left)) {
-                left = left >= right ? placed.left : std::min(left, placed.left);
-                right = std::max(right, placed.right);
-            } else if (placed.right - placed.left > right - left) {
-                left = placed.left;
-                right = placed.right;
+            if (left >= right || (runLeft <= right && runRight >= left)) {
+                left = left >= right ? runLeft : std::min(left, runLeft);
+                right = std::max(right, runRight);
+            } else if (runRight - runLeft > right - left) {
+                left = runLeft;
+                right = runRight;
+            }
+        };
+        if (command.kind == Kind::Fill) {
+            for (LONG y = placed.top; y < placed.bottom; ++y)
+                cover(y, placed.left, placed.right);
+        } else if (command.kind == Kind::Ellipse) {
+            // Outline and inside together cover each row's whole span.
+            const EllipseShape& shape = EllipseOf(command);
+            const EllipseSpan* spans = EllipseSpansOf(command);
+            const LONG spanFirst = command.rect.top - shape.outline;
+            for (LONG y = placed.top; y < placed.bottom; ++y) {
+                const EllipseSpan span = spans[y - dy - spanFirst];
+                const RECT run = placeRun(span.left, span.right + 1, y - dy);
+                if (!span.IsEmpty() && run.right > run.left)
+                    cover(y, run.left, run.right);
             }
         }
     }
@@ -532,8 +665,20 @@ void PixelBuffer::PlayPiece(const PixelView& target, int dx, int dy, const RECT&
             continue;
         const Command& command = m_commands[*it];
         const RECT placed = place(command.rect);
-        if (command.source == nullptr) {
+        if (command.kind == Kind::Fill) {
             FillPixels(target, placed, command.pixel);
+            continue;
+        }
+        if (command.kind == Kind::Ellipse) {
+            const EllipseShape& shape = EllipseOf(command);
+            EllipseRunsOver(
+                shape, EllipseSpansOf(command), command.rect.top - shape.outline, placed.top - dy,
+                placed.bottom - dy,
+                [&](std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
+                    const RECT run = placeRun(left, right, y);
+                    if (run.right > run.left)
+                        FillPixels(target, run, pixel);
+                });
             continue;
         }
         const std::uint32_t* from =

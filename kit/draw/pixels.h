@@ -4,6 +4,7 @@
 // drawing calls reduce to. Everything here is clipped by the caller.
 
 #include "kit/base/wintypes.h"
+#include "kit/draw/ellipse.h"
 #include "kit/draw/gdi.h"
 
 #include <cstdint>
@@ -67,6 +68,8 @@ public:
     bool RecordFill(const RECT& rect, std::uint32_t pixel);
     bool RecordCopy(const RECT& rect, const std::uint32_t* source, int stride, bool blend,
                     std::shared_ptr<const void> keep);
+    // An ellipse that reaches into the buffer.
+    bool RecordEllipse(const EllipseShape& shape);
     // Where this picture may differ from `earlier`'s, as rectangles of device
     // pixels covering whole tiles of kChangeTile pixels a side, in rows from
     // the top: outside them, playing either list gives the same pixels. False
@@ -86,24 +89,35 @@ private:
     friend class PixelPool;
     PixelBuffer() = default;
 
+    enum class Kind : std::uint8_t { Fill, Copy, Ellipse };
     struct Command {
+        Kind kind = Kind::Fill;
+        // Inside the buffer; an ellipse's box cut to it.
         RECT rect{};
         std::uint32_t pixel = 0;
-        const std::uint32_t* source = nullptr; // null for a fill
+        const std::uint32_t* source = nullptr;
+        // A copy's source row length; an ellipse's place in m_ellipses.
         int stride = 0;
         bool blend = false;
         // The source is held by `m_kept`, so that the same pointer in another
         // list, held too, reads the same pixels.
         bool held = false;
-        bool SameAs(const Command& other) const;
     };
+    // Whether `mine` of this list draws what `theirs` of `other` does.
+    bool Same(const Command& mine, const PixelBuffer& other, const Command& theirs) const;
+    const EllipseShape& EllipseOf(const Command& command) const {
+        return m_ellipses[static_cast<std::size_t>(command.stride)];
+    }
+    // An ellipse's row spans, worked out once for every band that plays it:
+    // from the top of its rectangle less its outline to the bottom plus it.
+    const EllipseSpan* EllipseSpansOf(const Command& command) const;
     void Play(const PixelView& target, int dx, int dy, const RECT& clip) const;
     // Plays the commands `first` to `end` (indices) inside `clip`, which lies
     // within one band of rows.
     void PlayPiece(const PixelView& target, int dx, int dy, const RECT& clip,
                    const std::uint32_t* first, const std::uint32_t* end,
-                   std::vector<std::pair<LONG, LONG>>& hidden,
-                   std::vector<unsigned char>& skipped, std::vector<std::uint32_t>& row) const;
+                   std::vector<std::pair<LONG, LONG>>& hidden, std::vector<unsigned char>& skipped,
+                   std::vector<std::uint32_t>& row) const;
     // The commands that reach into each band of kBandRows rows, in order.
     void IndexBands() const;
     static constexpr int kBandRows = 16;
@@ -119,6 +133,8 @@ private:
     bool m_recording = false;
     std::vector<Command> m_commands;
     std::vector<std::shared_ptr<const void>> m_kept;
+    std::vector<EllipseShape> m_ellipses;
+    mutable std::vector<std::vector<EllipseSpan>> m_ellipseSpans;
     // The band index: band b's commands are m_bandCommands[m_bandStarts[b]]
     // up to m_bandCommands[m_bandStarts[b + 1]].
     mutable bool m_indexed = false;

@@ -497,8 +497,8 @@ void TopLevelWidgetPeer::Present(int left, int top, int right, int bottom) {
     // A frame shown just before differs from the last only in part; the rest
     // is on the screen already, or is waiting for a paint that shows it.
     if (m_changedFromBefore.has_value()) {
-        region = (region - ShownLogical(m_widget->devicePixelRatioF())) +
-                 (*m_changedFromBefore & rect);
+        region =
+            (region - ShownLogical(m_widget->devicePixelRatioF())) + (*m_changedFromBefore & rect);
         m_changedFromBefore.reset();
     }
     if (m_shown != nullptr)

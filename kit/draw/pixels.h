@@ -77,7 +77,7 @@ public:
     // size or scale); `earlier` must keep its list until then. A spinning
     // board differs from its last frame only under the disc, and a window
     // that shows the frames need put only that part on the screen.
-    static constexpr int kChangeTile = 16;
+    static constexpr int kChangeTile = 32;
     bool ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& changed) const;
 
     // Draws the pixels, where buffer pixel (x, y) lands on target pixel

@@ -231,7 +231,8 @@ struct FramePair {
     Board first;
     Board second;
     // The most of the board the second may be found to change, in hundredths:
-    // a disc that grows or shrinks by a step changes a ring.
+    // a disc that grows or shrinks by a step changes a ring (in whole tiles),
+    // where the large disc itself covers two thirds of the board.
     int mostChanged;
 };
 
@@ -250,7 +251,7 @@ TEST_P(ChangedPart, TheFirstFramePlusTheChangedPartsIsTheSecond) {
         {"the disc shrinks",
          {"large", SpinningAfter(70), kWithDisc},
          {"smaller", SpinningAfter(71), kWithDisc},
-         12},
+         30},
         {"the spin stops",
          {"spinning", SpinningAfter(5), kWithDisc},
          {"board", SpinningAfter(5), kWithoutDisc},

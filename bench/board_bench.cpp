@@ -3,6 +3,7 @@
 
 #include "core/board_size.h"
 #include "core/cast.h"
+#include "kit/draw/pixels.h"
 #include "kit/qt/image_surface.h"
 #include "render/board.h"
 #include "tests/cast_fixtures.h"
@@ -64,6 +65,67 @@ void RedrawWithDisc(benchmark::State& state, double scale) {
     }
 }
 
+// A window that shows each frame's bitmap and works out, as the program's
+// window does, where it differs from the frame before.
+class ComparingSurface final : public kit::Surface {
+public:
+    ~ComparingSurface() { Let(); }
+    double SurfaceScale() override { return m_scale; }
+    kit::PixelView SurfacePixels() override {
+        Let();
+        return m_image.SurfacePixels();
+    }
+    void PresentSurface(int, int, int, int) override {}
+    bool ShowPixels(kit::PixelBuffer& buffer, const RECT&, int, int) override {
+        if (m_shown == nullptr || !buffer.ChangedSince(*m_shown, m_changed))
+            m_changed.assign(1, RECT{0, 0, buffer.Width(), buffer.Height()});
+        const kit::PixelView view = m_image.SurfacePixels();
+        for (const RECT& rect : m_changed) {
+            buffer.DrawInto(view, 0, 0, rect);
+            m_changedPixels += static_cast<double>(rect.right - rect.left) *
+                               static_cast<double>(rect.bottom - rect.top);
+        }
+        Let();
+        kit::PixelBuffer::Hold(&buffer);
+        buffer.SetShownBy(this);
+        m_shown = &buffer;
+        return true;
+    }
+    void GiveBackPixels(kit::PixelBuffer&) override { Let(); }
+    double ChangedPixels() const { return m_changedPixels; }
+
+private:
+    void Let() {
+        if (m_shown == nullptr)
+            return;
+        m_shown->SetShownBy(nullptr);
+        kit::PixelBuffer::Release(m_shown);
+        m_shown = nullptr;
+    }
+
+    double m_scale = 1.0;
+    kit::ImageSurface m_image{g_boardSize.cx, g_boardSize.cy};
+    kit::PixelBuffer* m_shown = nullptr;
+    std::vector<RECT> m_changed;
+    double m_changedPixels = 0;
+};
+
+// A spinning frame as the program's window takes it: recorded, compared with
+// the last, and played where it changed. The counter is the share of the
+// board found changed.
+void RedrawChangedPart(benchmark::State& state) {
+    ComparingSurface window;
+    CastState cast = SpinningCast();
+    fixtures::NoHost host;
+    for (auto _ : state) {
+        cast.OnTimer(host);
+        render::RedrawBoard(window, cast, kWithDisc);
+    }
+    state.counters["changed_share"] =
+        window.ChangedPixels() / static_cast<double>(state.iterations()) /
+        (static_cast<double>(g_boardSize.cx) * static_cast<double>(g_boardSize.cy));
+}
+
 // A paint or a recorded toss: the finished cast, highlighted.
 void RedrawWithoutDisc(benchmark::State& state, double scale) {
     kit::ImageSurface window(g_boardSize.cx, g_boardSize.cy, scale);
@@ -103,6 +165,7 @@ void ManyFrames(benchmark::State& state) {
 BENCHMARK(FrameCopyFloor)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(RedrawWithDisc, ratio1, 1.0)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(RedrawWithDisc, ratio2, 2.0)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(RedrawChangedPart)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(RedrawWithoutDisc, ratio1, 1.0)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(RedrawWithoutDisc, ratio2, 2.0)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(ManyFrames)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -8,11 +8,13 @@
 #include "core/board_size.h"
 #include "core/tables.h"
 #include "kit/qt/icon.h"
+#include "kit/qt/image_surface.h"
 #include "kit/qt/peers.h"
 #include "kit/qt/window_widget.h"
 #include "kit/testing/testing.h"
 #include "kit/win/menu.h"
 #include "kit/win/resources.h"
+#include "render/board.h"
 #include "render/palette.h"
 #include "tests/program_fixture.h"
 #include "tests/support.h"
@@ -85,6 +87,39 @@ void Toss(CCastDlg& dlg, int face) {
         ASSERT_TRUE(kit::testing::FireTimer(dlg, kSpinTimerId));
     while (dlg.GetCast().m_nCoin != face);
     QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
+}
+
+// The window puts on the screen only what changed since the last frame. What
+// the screen shows is still each frame whole: the disc growing to the board's
+// edge and shrinking again, and the board once the coin has stopped.
+TEST_F(AppWindows, TheScreenShowsEachSpinningFrameWhole) {
+    RunProgram([](CCastDlg& dlg) {
+        QWidget* window = kit::qt::WidgetOf(dlg);
+        const auto onScreen = [window] {
+            return window->screen()
+                ->grabWindow(window->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .copy(0, 0, g_boardSize.cx, g_boardSize.cy);
+        };
+        const auto drawn = [&dlg](bool withDisc) {
+            kit::ImageSurface board(g_boardSize.cx, g_boardSize.cy);
+            render::RedrawBoard(board, dlg.GetCast(), withDisc);
+            return board.Image().copy();
+        };
+        QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
+        ASSERT_EQ(dlg.GetCast().m_bSpinning, 1);
+        for (int tick = 1; tick <= 140; ++tick) {
+            ASSERT_TRUE(kit::testing::FireTimer(dlg, kSpinTimerId));
+            if (tick % 7 == 0) {
+                ASSERT_TRUE(onScreen() == drawn(kWithDisc))
+                    << "tick " << tick << ", radius " << dlg.GetCast().m_nRadius;
+            }
+        }
+        QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
+        EXPECT_TRUE(onScreen() == drawn(kWithoutDisc));
+        dlg.EndDialog(kLeftOpen);
+    });
 }
 
 // The outer 850 x 780 that the program asks for is meant for the Windows

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -214,10 +215,110 @@ TEST_P(PlayedBoard, APartCopiedElsewhereIsPlayedWhereTheCopyWouldGo) {
     EXPECT_TRUE(played.Image() == copying.Image());
 }
 
+CastState SpinningAfter(int ticks) {
+    CastState cast = fixtures::CastFromFaces({3, 2, 2});
+    fixtures::NoHost host;
+    cast.OnDice(host);
+    for (int tick = 0; tick < ticks; ++tick)
+        cast.OnTimer(host);
+    return cast;
+}
+
+// Two frames one after the other, as a window gets them; the window may put
+// on the screen only where the second differs from the first.
+struct FramePair {
+    const char* name;
+    Board first;
+    Board second;
+    // The most of the board the second may be found to change, in hundredths:
+    // a disc that grows or shrinks by a step changes a ring (in whole tiles),
+    // where the large disc itself covers two thirds of the board.
+    int mostChanged;
+};
+
+class ChangedPart : public PlayedBoard {};
+
+TEST_P(ChangedPart, TheFirstFramePlusTheChangedPartsIsTheSecond) {
+    const FramePair pairs[] = {
+        {"the same frame again",
+         {"spinning", SpinningAfter(3), kWithDisc},
+         {"spinning", SpinningAfter(3), kWithDisc},
+         0},
+        {"the disc grows",
+         {"small", SpinningAfter(3), kWithDisc},
+         {"larger", SpinningAfter(4), kWithDisc},
+         12},
+        {"the disc shrinks",
+         {"large", SpinningAfter(70), kWithDisc},
+         {"smaller", SpinningAfter(71), kWithDisc},
+         30},
+        {"the spin stops",
+         {"spinning", SpinningAfter(5), kWithDisc},
+         {"board", SpinningAfter(5), kWithoutDisc},
+         100},
+        {"the cast finishes",
+         {"fresh", fixtures::CastFromFaces({}), kWithoutDisc},
+         {"finished", fixtures::CastFromFaces(fixtures::kFamilyFaces), kWithoutDisc},
+         100},
+    };
+    for (const FramePair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        ShowingSurface before(g_boardSize.cx, g_boardSize.cy, scale);
+        render::RedrawBoard(before, pair.first.cast, pair.first.withDisc);
+        ShowingSurface after(g_boardSize.cx, g_boardSize.cy, scale);
+        render::RedrawBoard(after, pair.second.cast, pair.second.withDisc);
+        ASSERT_NE(before.Shown(), nullptr);
+        ASSERT_NE(after.Shown(), nullptr);
+        std::vector<RECT> changed;
+        ASSERT_TRUE(after.Shown()->ChangedSince(*before.Shown(), changed));
+
+        QImage screen = before.Played(1);
+        const kit::PixelView view{reinterpret_cast<std::uint32_t*>(screen.bits()), screen.width(),
+                                  screen.height(), static_cast<int>(screen.bytesPerLine() / 4)};
+        double area = 0;
+        for (const RECT& rect : changed) {
+            after.Shown()->DrawInto(view, 0, 0, rect);
+            area += static_cast<double>(rect.right - rect.left) * (rect.bottom - rect.top);
+        }
+        EXPECT_TRUE(screen == DrawnStraight(pair.second, scale));
+        EXPECT_LE(area, pair.mostChanged / 100.0 * screen.width() * screen.height());
+        // Both still keep their lists: the comparison reads no pixels.
+        EXPECT_TRUE(before.Shown()->Recording());
+        EXPECT_TRUE(after.Shown()->Recording());
+    }
+}
+
+// A bitmap that has given up its list cannot be compared; neither can two of
+// other sizes.
+TEST(ChangedPartOf, BitmapsThatCannotBeComparedSaySo) {
+    ShowingSurface board(g_boardSize.cx, g_boardSize.cy, 1.0);
+    render::RedrawBoard(board, SpinningAfter(1), kWithDisc);
+    ShowingSurface read(g_boardSize.cx, g_boardSize.cy, 1.0);
+    render::RedrawBoard(read, SpinningAfter(2), kWithDisc);
+    ShowingSurface small(40, 30, 1.0);
+    {
+        CClientDC windowDC(&small);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&windowDC, 40, 30);
+        CDC memoryDC;
+        memoryDC.CreateCompatibleDC(&windowDC);
+        kit::ScopedSelect selection(memoryDC, bitmap);
+        memoryDC.FillSolidRect(0, 0, 40, 30, RGB(1, 2, 3));
+        windowDC.BitBlt(0, 0, 40, 30, &memoryDC, 0, 0, SRCCOPY);
+    }
+    std::vector<RECT> changed{RECT{1, 2, 3, 4}};
+    EXPECT_FALSE(small.Shown()->ChangedSince(*board.Shown(), changed));
+    EXPECT_TRUE(changed.empty());
+    Materialised(*read.Shown());
+    EXPECT_FALSE(read.Shown()->ChangedSince(*board.Shown(), changed));
+    EXPECT_FALSE(board.Shown()->ChangedSince(*read.Shown(), changed));
+}
+
 std::string RatioName(const testing::TestParamInfo<double>& info) {
     return "Percent" + std::to_string(static_cast<int>(info.param * 100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, PlayedBoard, testing::Values(1.0, 2.0), RatioName);
+INSTANTIATE_TEST_SUITE_P(Ratios, ChangedPart, testing::Values(1.0, 1.5, 2.0), RatioName);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The drawing calls of a context. Each reduces to row fills and row copies
 // straight into the target's pixels; only the text cache ever runs QPainter.
 
+#include "kit/draw/ellipse.h"
 #include "kit/draw/gdi.h"
 #include "kit/draw/pixels.h"
 #include "kit/draw/text_cache.h"
@@ -44,45 +45,6 @@ RECT PenSquare(int x, int y, int width) {
     const int before = width / 2;
     return RECT{x - before, y - before, x - before + width, y - before + width};
 }
-
-struct Span {
-    std::int64_t left = 0;
-    std::int64_t right = -1; // inclusive; right < left is an empty row
-    bool IsEmpty() const { return right < left; }
-};
-
-// The rows of the ellipse inscribed in a box: a pixel belongs to it when its
-// centre lies inside. Rows and columns mirror about the box's middle.
-class EllipseRows {
-public:
-    EllipseRows(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
-        : m_left(left)
-        , m_top(top)
-        , m_right(right)
-        , m_width(static_cast<double>(right - left))
-        , m_height(static_cast<double>(bottom - top))
-        , m_rows(bottom - top) {}
-
-    Span Row(std::int64_t y) const {
-        const std::int64_t row = y - m_top;
-        if (row < 0 || row >= m_rows)
-            return Span{};
-        // Distances in half pixels keep the middle of an even box exact.
-        const double dy = (2.0 * static_cast<double>(row) + 1.0 - m_height) / m_height;
-        const double reach = m_width * std::sqrt(std::max(0.0, 1.0 - dy * dy));
-        const auto first = std::max<std::int64_t>(
-            0, static_cast<std::int64_t>(std::ceil((m_width - 1.0 - reach) / 2.0 - 1e-9)));
-        return Span{m_left + first, m_right - 1 - first};
-    }
-
-private:
-    std::int64_t m_left;
-    std::int64_t m_top;
-    std::int64_t m_right;
-    double m_width;
-    double m_height;
-    std::int64_t m_rows;
-};
 
 // A logical rectangle's device pixels.
 RECT DeviceRect(const RECT& rect, double scale) {
@@ -208,59 +170,31 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     if (view.bits == nullptr && recording == nullptr)
         return TRUE;
     const RECT box = DeviceRect(RECT{left, top, right, bottom}, view.scale);
-    left = box.left;
-    top = box.top;
-    right = std::max(box.right, box.left + 1);
-    bottom = std::max(box.bottom, box.top + 1);
-
-    // The outline lies inside the box, PS_INSIDEFRAME-fashion; for a one-pixel
-    // pen that is where Windows puts it anyway. A pixel is outline when one
-    // within the pen's width (counted in steps across and down) is outside.
-    const EllipseRows rows(left, top, right, bottom);
-    const int outline = m_penStyle == PS_NULL ? 0 : DeviceWidth(m_penWidth, view.scale);
-    const std::uint32_t penPixel = kit::PixelFromColour(m_penColour);
-    const std::uint32_t brushPixel = kit::PixelFromColour(m_brushColour);
-    const std::int64_t firstRow = std::max<std::int64_t>(top, 0);
-    const std::int64_t endRow = std::min<std::int64_t>(bottom, view.height);
+    kit::EllipseShape shape;
+    shape.left = box.left;
+    shape.top = box.top;
+    shape.right = std::max(box.right, box.left + 1);
+    shape.bottom = std::max(box.bottom, box.top + 1);
+    shape.outline = m_penStyle == PS_NULL ? 0 : DeviceWidth(m_penWidth, view.scale);
+    shape.pen = kit::PixelFromColour(m_penColour);
+    shape.brush = kit::PixelFromColour(m_brushColour);
+    const std::int64_t firstRow = std::max<std::int64_t>(shape.top, 0);
+    const std::int64_t endRow = std::min<std::int64_t>(shape.bottom, view.height);
     if (firstRow >= endRow)
         return TRUE;
-    // Each row's span is worked out once, with the outline's reach above and
-    // below, rather than once for every row whose outline looks at it.
-    const std::int64_t spanFirst = firstRow - outline;
-    std::vector<Span> spans(static_cast<std::size_t>(endRow - firstRow + 2 * outline));
-    for (std::size_t i = 0; i < spans.size(); ++i)
-        spans[i] = rows.Row(spanFirst + static_cast<std::int64_t>(i));
-    const auto spanAt = [&](std::int64_t y) {
-        return spans[static_cast<std::size_t>(y - spanFirst)];
-    };
-    RECT drawn{};
-    for (std::int64_t y = firstRow; y < endRow; ++y) {
-        const Span span = spanAt(y);
-        if (span.IsEmpty())
-            continue;
-        Span inner = span;
-        for (int offset = -outline; offset <= outline && !inner.IsEmpty(); ++offset) {
-            const Span neighbour = spanAt(y + offset);
-            if (neighbour.IsEmpty()) {
-                inner = Span{};
-                break;
-            }
-            const int reach = outline - std::abs(offset);
-            inner.left = std::max(inner.left, neighbour.left + reach);
-            inner.right = std::min(inner.right, neighbour.right - reach);
-        }
-        if (inner.IsEmpty()) {
-            drawn = Union(drawn, FillClipped(view, RowRect(span.left, span.right + 1, y, view),
-                                             penPixel, recording));
-            continue;
-        }
-        drawn = Union(
-            drawn, FillClipped(view, RowRect(span.left, inner.left, y, view), penPixel, recording));
-        drawn = Union(drawn, FillClipped(view, RowRect(inner.left, inner.right + 1, y, view),
-                                         brushPixel, recording));
-        drawn = Union(drawn, FillClipped(view, RowRect(inner.right + 1, span.right + 1, y, view),
-                                         penPixel, recording));
+    // A bitmap keeping a list keeps the ellipse whole: the spinning disc is
+    // one command in place of a fill for each run of each of its rows.
+    if (recording != nullptr) {
+        recording->RecordEllipse(shape);
+        return TRUE;
     }
+    RECT drawn{};
+    kit::EllipseRuns(
+        shape, firstRow, endRow,
+        [&](std::int64_t y, std::int64_t runLeft, std::int64_t runRight, std::uint32_t pixel) {
+            drawn = Union(drawn,
+                          FillClipped(view, RowRect(runLeft, runRight, y, view), pixel, nullptr));
+        });
     Touched(drawn.left, drawn.top, drawn.right, drawn.bottom);
     return TRUE;
 }

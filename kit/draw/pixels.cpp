@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -92,6 +93,9 @@ PixelBuffer* PixelBuffer::Create(int width, int height, double scale) {
     buffer->m_recording = true;
     buffer->m_commands.clear();
     buffer->m_kept.clear();
+    buffer->m_ellipses.clear();
+    buffer->m_ellipseSpans.clear();
+    buffer->m_indexed = false;
     return buffer;
 }
 
@@ -112,6 +116,8 @@ PixelView PixelBuffer::View() {
         m_clearPending = false;
         m_commands.clear();
         m_kept.clear();
+        m_ellipses.clear();
+        m_ellipseSpans.clear();
     }
     if (m_clearPending) {
         m_clearPending = false;
@@ -135,8 +141,11 @@ bool PixelBuffer::RecordFill(const RECT& rect, std::uint32_t pixel) {
     if (rect.left <= 0 && rect.top <= 0 && rect.right >= m_width && rect.bottom >= m_height) {
         m_commands.clear();
         m_kept.clear();
+        m_ellipses.clear();
+        m_ellipseSpans.clear();
     }
-    m_commands.push_back(Command{rect, pixel, nullptr, 0, false});
+    m_commands.push_back(Command{Kind::Fill, rect, pixel, nullptr, 0, false, false});
+    m_indexed = false;
     return true;
 }
 
@@ -144,59 +153,498 @@ bool PixelBuffer::RecordCopy(const RECT& rect, const std::uint32_t* source, int 
                              std::shared_ptr<const void> keep) {
     if (!m_recording)
         return false;
-    m_commands.push_back(Command{rect, 0, source, stride, blend});
+    m_commands.push_back(Command{Kind::Copy, rect, 0, source, stride, blend, keep != nullptr});
+    m_indexed = false;
     if (keep != nullptr && (m_kept.empty() || m_kept.back() != keep))
         m_kept.push_back(std::move(keep));
     return true;
 }
 
+bool PixelBuffer::RecordEllipse(const EllipseShape& shape) {
+    if (!m_recording)
+        return false;
+    const auto clamp = [](std::int64_t value, int limit) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(value, 0, limit));
+    };
+    const RECT rect{clamp(shape.left, m_width), clamp(shape.top, m_height),
+                    clamp(shape.right, m_width), clamp(shape.bottom, m_height)};
+    if (IsEmpty(rect))
+        return true;
+    m_commands.push_back(Command{Kind::Ellipse, rect, shape.brush, nullptr,
+                                 static_cast<int>(m_ellipses.size()), false, false});
+    m_ellipses.push_back(shape);
+    m_indexed = false;
+    return true;
+}
+
+const EllipseSpan* PixelBuffer::EllipseSpansOf(const Command& command) const {
+    const auto index = static_cast<std::size_t>(command.stride);
+    if (m_ellipseSpans.size() < m_ellipses.size())
+        m_ellipseSpans.resize(m_ellipses.size());
+    std::vector<EllipseSpan>& spans = m_ellipseSpans[index];
+    if (spans.empty()) {
+        const EllipseShape& shape = m_ellipses[index];
+        EllipseSpans(shape, command.rect.top - shape.outline, command.rect.bottom + shape.outline,
+                     spans);
+    }
+    return spans.data();
+}
+
+bool PixelBuffer::Same(const Command& mine, const PixelBuffer& other, const Command& theirs) const {
+    if (mine.kind != theirs.kind || mine.rect.left != theirs.rect.left ||
+        mine.rect.top != theirs.rect.top || mine.rect.right != theirs.rect.right ||
+        mine.rect.bottom != theirs.rect.bottom)
+        return false;
+    switch (mine.kind) {
+    case Kind::Fill:
+        return mine.pixel == theirs.pixel;
+    case Kind::Copy:
+        return mine.held && theirs.held && mine.source == theirs.source &&
+               mine.stride == theirs.stride && mine.blend == theirs.blend;
+    case Kind::Ellipse:
+        return EllipseOf(mine) == other.EllipseOf(theirs);
+    }
+    return false;
+}
+
+namespace {
+
+// A run of one row that a fill leaves.
+struct Segment {
+    LONG left;
+    LONG right;
+    std::uint32_t pixel;
+};
+
+// Beyond this many fills on one row, the row is taken as changed wherever
+// either list fills it, rather than worked out.
+constexpr std::size_t kRowFillsWorkedOut = 32;
+
+// What fills, in order, leave on a row: disjoint runs from the left. Pixels
+// that no fill reaches are in none.
+void AddToRow(std::vector<Segment>& row, const Segment& fill) {
+    // Fills met from left to right, as an ellipse's row gives them.
+    if (row.empty() || row.back().right <= fill.left) {
+        row.push_back(fill);
+        return;
+    }
+    std::size_t kept = 0;
+    Segment after{0, 0, 0};
+    for (const Segment& segment : row) {
+        if (segment.right <= fill.left || segment.left >= fill.right) {
+            row[kept++] = segment;
+            continue;
+        }
+        if (segment.left < fill.left)
+            row[kept++] = Segment{segment.left, fill.left, segment.pixel};
+        if (segment.right > fill.right)
+            after = Segment{fill.right, segment.right, segment.pixel};
+    }
+    row.resize(kept);
+    row.push_back(fill);
+    if (after.right > after.left)
+        row.push_back(after);
+    std::sort(row.begin(), row.end(),
+              [](const Segment& a, const Segment& b) { return a.left < b.left; });
+}
+
+// Calls `changed(left, right)` for each run where the two rows differ, a
+// pixel in one and not in the other counting as different.
+template <typename Changed>
+void CompareRows(const std::vector<Segment>& a, const std::vector<Segment>& b, Changed changed) {
+    // The same colours side by side in both, as an ellipse's rows are: only
+    // where a boundary moved, and only where the colours on its two sides
+    // differ, can a pixel differ.
+    const auto joined = [](const std::vector<Segment>& row) {
+        for (std::size_t k = 1; k < row.size(); ++k)
+            if (row[k - 1].right != row[k].left)
+                return false;
+        return true;
+    };
+    bool alike = a.size() == b.size() && !a.empty() && joined(a) && joined(b);
+    for (std::size_t k = 0; alike && k < a.size(); ++k)
+        alike = a[k].pixel == b[k].pixel;
+    if (alike) {
+        const auto moved = [&](LONG x, LONG y) {
+            if (x != y)
+                changed(std::min(x, y), std::max(x, y));
+        };
+        moved(a.front().left, b.front().left);
+        for (std::size_t k = 1; k < a.size(); ++k)
+            if (a[k - 1].pixel != a[k].pixel)
+                moved(a[k].left, b[k].left);
+        moved(a.back().right, b.back().right);
+        return;
+    }
+    std::size_t i = 0;
+    std::size_t j = 0;
+    LONG x = std::numeric_limits<LONG>::min();
+    LONG runStart = 0;
+    bool inRun = false;
+    while (i < a.size() || j < b.size()) {
+        // The next place where either row changes.
+        LONG next = std::numeric_limits<LONG>::max();
+        const auto consider = [&](const std::vector<Segment>& row, std::size_t k) {
+            if (k < row.size())
+                next = std::min(next, row[k].left > x ? row[k].left : row[k].right);
+        };
+        consider(a, i);
+        consider(b, j);
+        const auto pixelAt = [&](const std::vector<Segment>& row, std::size_t k,
+                                 std::uint32_t& pixel) {
+            if (k < row.size() && row[k].left <= x && x < row[k].right) {
+                pixel = row[k].pixel;
+                return true;
+            }
+            return false;
+        };
+        std::uint32_t pa = 0;
+        std::uint32_t pb = 0;
+        const bool ina = pixelAt(a, i, pa);
+        const bool inb = pixelAt(b, j, pb);
+        const bool differ = ina != inb || (ina && pa != pb);
+        if (differ && !inRun) {
+            inRun = true;
+            runStart = x;
+        } else if (!differ && inRun) {
+            inRun = false;
+            changed(runStart, x);
+        }
+        x = next;
+        while (i < a.size() && a[i].right <= x)
+            ++i;
+        while (j < b.size() && b[j].right <= x)
+            ++j;
+    }
+    if (inRun)
+        changed(runStart, x);
+}
+
+} // namespace
+
+bool PixelBuffer::ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& changed) const {
+    changed.clear();
+    if (!m_recording || !earlier.m_recording || m_width != earlier.m_width ||
+        m_height != earlier.m_height || m_scale != earlier.m_scale)
+        return false;
+    // Both lists start on the same black. Where they run alike from the start
+    // and from the end, only the commands between can make a pixel differ,
+    // and only inside their rectangles.
+    const std::vector<Command>& before = earlier.m_commands;
+    const std::vector<Command>& now = m_commands;
+    const std::size_t shorter = std::min(before.size(), now.size());
+    std::size_t head = 0;
+    while (head < shorter && Same(now[head], earlier, before[head]))
+        ++head;
+    std::size_t tail = 0;
+    while (tail < shorter - head &&
+           Same(now[now.size() - 1 - tail], earlier, before[before.size() - 1 - tail]))
+        ++tail;
+    if (head == now.size() && head == before.size())
+        return true;
+    const Command* middles[2][2] = {{before.data() + head, before.data() + before.size() - tail},
+                                    {now.data() + head, now.data() + now.size() - tail}};
+    // Tiles keep the rectangles few: a disc gives a row span per pixel row.
+    const int columns = (m_width + kChangeTile - 1) / kChangeTile;
+    const int rows = (m_height + kChangeTile - 1) / kChangeTile;
+    std::vector<unsigned char> tiles(static_cast<std::size_t>(columns) *
+                                     static_cast<std::size_t>(rows));
+    const auto mark = [&](const RECT& rect) {
+        const RECT inside{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+                          std::min<LONG>(rect.right, m_width),
+                          std::min<LONG>(rect.bottom, m_height)};
+        if (IsEmpty(inside))
+            return;
+        const int left = inside.left / kChangeTile;
+        const int right = (inside.right + kChangeTile - 1) / kChangeTile;
+        for (int row = inside.top / kChangeTile; row * kChangeTile < inside.bottom; ++row)
+            std::memset(tiles.data() + static_cast<std::ptrdiff_t>(row) * columns + left, 1,
+                        static_cast<std::size_t>(right - left));
+    };
+
+    const PixelBuffer* const owners[2] = {&earlier, this};
+    const auto tileRuns = [&] {
+        for (int row = 0; row < rows; ++row) {
+            const unsigned char* line = tiles.data() + static_cast<std::ptrdiff_t>(row) * columns;
+            for (int column = 0; column < columns;) {
+                if (line[column] == 0) {
+                    ++column;
+                    continue;
+                }
+                const int first = column;
+                while (column < columns && line[column] != 0)
+                    ++column;
+                changed.push_back(RECT{first * kChangeTile, row * kChangeTile,
+                                       std::min(column * kChangeTile, m_width),
+                                       std::min((row + 1) * kChangeTile, m_height)});
+            }
+        }
+    };
+    // One ellipse in place of another, as a spinning disc's frames differ:
+    // their rows are compared as they are worked out.
+    if (middles[0][1] - middles[0][0] == 1 && middles[1][1] - middles[1][0] == 1 &&
+        middles[0][0]->kind == Kind::Ellipse && middles[1][0]->kind == Kind::Ellipse) {
+        std::vector<Segment> runs[2];
+        const LONG first = std::min(middles[0][0]->rect.top, middles[1][0]->rect.top);
+        const LONG end = std::max(middles[0][0]->rect.bottom, middles[1][0]->rect.bottom);
+        for (LONG y = first; y < end; ++y) {
+            for (int side = 0; side < 2; ++side) {
+                runs[side].clear();
+                const Command& command = *middles[side][0];
+                if (y < command.rect.top || y >= command.rect.bottom)
+                    continue;
+                const EllipseShape& shape = owners[side]->EllipseOf(command);
+                EllipseRunsOver(
+                    shape, owners[side]->EllipseSpansOf(command), command.rect.top - shape.outline,
+                    y, y + 1,
+                    [&](std::int64_t, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
+                        const LONG from =
+                            static_cast<LONG>(std::clamp<std::int64_t>(left, 0, m_width));
+                        const LONG to =
+                            static_cast<LONG>(std::clamp<std::int64_t>(right, 0, m_width));
+                        if (to > from)
+                            runs[side].push_back(Segment{from, to, pixel});
+                    });
+            }
+            CompareRows(runs[0], runs[1], [&](LONG from, LONG to) {
+                mark(RECT{from, y, to, y + 1});
+            });
+        }
+        tileRuns();
+        return true;
+    }
+    // Other ellipses are compared by their rows as the fills a context would
+    // have made of them.
+    std::vector<Command> expanded[2];
+    for (int side = 0; side < 2; ++side) {
+        const bool ellipses = std::any_of(middles[side][0], middles[side][1],
+                                          [](const Command& c) { return c.kind == Kind::Ellipse; });
+        if (!ellipses)
+            continue;
+        expanded[side].reserve(static_cast<std::size_t>(middles[side][1] - middles[side][0]) +
+                               3 * static_cast<std::size_t>(m_height));
+        for (const Command* command = middles[side][0]; command != middles[side][1]; ++command) {
+            if (command->kind != Kind::Ellipse) {
+                expanded[side].push_back(*command);
+                continue;
+            }
+            const EllipseShape& shape = owners[side]->EllipseOf(*command);
+            EllipseRunsOver(
+                shape, owners[side]->EllipseSpansOf(*command), command->rect.top - shape.outline,
+                command->rect.top, command->rect.bottom,
+                [&](std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
+                    const auto clampX = [&](std::int64_t x) {
+                        return static_cast<LONG>(std::clamp<std::int64_t>(x, 0, m_width));
+                    };
+                    const RECT rect{clampX(left), static_cast<LONG>(y), clampX(right),
+                                    static_cast<LONG>(y + 1)};
+                    if (!IsEmpty(rect))
+                        expanded[side].push_back(
+                            Command{Kind::Fill, rect, pixel, nullptr, 0, false, false});
+                });
+        }
+        middles[side][0] = expanded[side].data();
+        middles[side][1] = expanded[side].data() + expanded[side].size();
+    }
+
+    bool onlyFills = true;
+    LONG top = m_height;
+    LONG bottom = 0;
+    for (const auto& middle : middles)
+        for (const Command* command = middle[0]; command != middle[1]; ++command) {
+            onlyFills = onlyFills && command->kind == Kind::Fill;
+            top = std::min<LONG>(top, std::max<LONG>(command->rect.top, 0));
+            bottom = std::max<LONG>(bottom, std::min<LONG>(command->rect.bottom, m_height));
+        }
+    if (!onlyFills) {
+        // A text's pixels are not worked out: its whole box counts.
+        for (const auto& middle : middles)
+            for (const Command* command = middle[0]; command != middle[1]; ++command)
+                mark(command->rect);
+    } else if (top < bottom) {
+        // Row by row, what the two sets of fills leave: a disc that grows by a
+        // few pixels changes a ring, not the whole of itself.
+        const std::size_t height = static_cast<std::size_t>(bottom - top);
+        std::vector<std::size_t> starts[2];
+        std::vector<const Command*> fills[2];
+        for (int side = 0; side < 2; ++side) {
+            std::vector<std::size_t>& start = starts[side];
+            start.assign(height + 1, 0);
+            const auto span = [&](const Command& command) {
+                return std::pair<LONG, LONG>(std::max<LONG>(command.rect.top, top),
+                                             std::min<LONG>(command.rect.bottom, bottom));
+            };
+            for (const Command* command = middles[side][0]; command != middles[side][1]; ++command)
+                if (command->rect.right > command->rect.left)
+                    for (auto [y, end] = span(*command); y < end; ++y)
+                        ++start[static_cast<std::size_t>(y - top) + 1];
+            for (std::size_t y = 0; y < height; ++y)
+                start[y + 1] += start[y];
+            fills[side].resize(start[height]);
+            std::vector<std::size_t> next(start.begin(), start.end() - 1);
+            for (const Command* command = middles[side][0]; command != middles[side][1]; ++command)
+                if (command->rect.right > command->rect.left)
+                    for (auto [y, end] = span(*command); y < end; ++y)
+                        fills[side][next[static_cast<std::size_t>(y - top)]++] = command;
+        }
+        std::vector<Segment> left[2];
+        for (LONG y = top; y < bottom; ++y) {
+            const std::size_t index = static_cast<std::size_t>(y - top);
+            const auto markRun = [&](LONG from, LONG to) { mark(RECT{from, y, to, y + 1}); };
+            bool worked = true;
+            for (int side = 0; side < 2; ++side) {
+                left[side].clear();
+                const std::size_t count = starts[side][index + 1] - starts[side][index];
+                if (count > kRowFillsWorkedOut) {
+                    worked = false;
+                    break;
+                }
+                for (std::size_t k = starts[side][index]; k < starts[side][index + 1]; ++k) {
+                    const RECT& rect = fills[side][k]->rect;
+                    AddToRow(left[side], Segment{rect.left, rect.right, fills[side][k]->pixel});
+                }
+            }
+            if (worked) {
+                CompareRows(left[0], left[1], markRun);
+                continue;
+            }
+            for (int side = 0; side < 2; ++side)
+                for (std::size_t k = starts[side][index]; k < starts[side][index + 1]; ++k)
+                    markRun(fills[side][k]->rect.left, fills[side][k]->rect.right);
+        }
+    }
+    tileRuns();
+    return true;
+}
+
+void PixelBuffer::IndexBands() const {
+    if (m_indexed)
+        return;
+    // Counted first, then placed: one allocation each, reused frame after frame.
+    const std::size_t bands = static_cast<std::size_t>((m_height + kBandRows - 1) / kBandRows);
+    m_bandStarts.assign(bands + 1, 0);
+    const auto reach = [&](const Command& command) {
+        const LONG top = std::max<LONG>(command.rect.top, 0);
+        const LONG bottom = std::min<LONG>(command.rect.bottom, m_height);
+        return std::pair<std::size_t, std::size_t>(
+            static_cast<std::size_t>(top / kBandRows),
+            bottom > top ? static_cast<std::size_t>((bottom + kBandRows - 1) / kBandRows) : 0);
+    };
+    for (const Command& command : m_commands) {
+        const auto [first, end] = reach(command);
+        for (std::size_t band = first; band < end; ++band)
+            ++m_bandStarts[band + 1];
+    }
+    for (std::size_t band = 0; band < bands; ++band)
+        m_bandStarts[band + 1] += m_bandStarts[band];
+    m_bandCommands.resize(m_bandStarts[bands]);
+    std::vector<std::size_t> next(m_bandStarts.begin(), m_bandStarts.end() - 1);
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        const auto [first, end] = reach(m_commands[i]);
+        for (std::size_t band = first; band < end; ++band)
+            m_bandCommands[next[band]++] = static_cast<std::uint32_t>(i);
+    }
+    m_indexed = true;
+}
+
 void PixelBuffer::Play(const PixelView& target, int dx, int dy, const RECT& clip) const {
+    IndexBands();
+    // Band by band, each with only the commands that reach into it: a paint
+    // of a few small rectangles does not go through the whole list for each.
+    std::vector<std::pair<LONG, LONG>> hidden;
+    std::vector<unsigned char> skipped;
+    std::vector<std::uint32_t> row;
+    const LONG firstBand = std::max<LONG>(clip.top - dy, 0) / kBandRows;
+    for (LONG band = firstBand; band * kBandRows + dy < clip.bottom; ++band) {
+        if (static_cast<std::size_t>(band) + 1 >= m_bandStarts.size())
+            break;
+        const RECT piece{clip.left, std::max<LONG>(clip.top, band * kBandRows + dy), clip.right,
+                         std::min<LONG>(clip.bottom, (band + 1) * kBandRows + dy)};
+        if (IsEmpty(piece))
+            continue;
+        const std::uint32_t* first = m_bandCommands.data() + m_bandStarts[band];
+        const std::uint32_t* end = m_bandCommands.data() + m_bandStarts[band + 1];
+        PlayPiece(target, dx, dy, piece, first, end, hidden, skipped, row);
+    }
+}
+
+void PixelBuffer::PlayPiece(const PixelView& target, int dx, int dy, const RECT& clip,
+                            const std::uint32_t* first, const std::uint32_t* end,
+                            std::vector<std::pair<LONG, LONG>>& hidden,
+                            std::vector<unsigned char>& skipped,
+                            std::vector<std::uint32_t>& row) const {
     const auto place = [&](const RECT& rect) {
         return RECT{std::max<LONG>(rect.left + dx, clip.left),
                     std::max<LONG>(rect.top + dy, clip.top),
                     std::min<LONG>(rect.right + dx, clip.right),
                     std::min<LONG>(rect.bottom + dy, clip.bottom)};
     };
-    // A new buffer is black; the last fill that covers the whole clip hides
-    // everything before it.
-    std::size_t first = 0;
-    bool covered = false;
-    for (std::size_t i = m_commands.size(); i-- > 0;) {
-        const Command& command = m_commands[i];
+    // A run of buffer row `y`, from `left` up to `right`, placed in the clip.
+    const auto placeRun = [&](std::int64_t left, std::int64_t right, std::int64_t y) {
+        return RECT{static_cast<LONG>(std::max<std::int64_t>(left + dx, clip.left)),
+                    static_cast<LONG>(y + dy),
+                    static_cast<LONG>(std::min<std::int64_t>(right + dx, clip.right)),
+                    static_cast<LONG>(y + dy + 1)};
+    };
+    // Nothing is written where a later fill covers it: not the background,
+    // and not the board's lines and texts under the spinning disc. Going
+    // backwards, each row keeps one run of the cover of the fills met so far,
+    // the widest where they do not join; a command inside it is left out.
+    // The last fill of the whole clip hides everything before it, and what
+    // it leaves uncovered takes its colour; a new buffer is black.
+    hidden.assign(static_cast<std::size_t>(clip.bottom - clip.top), {0, 0});
+    skipped.assign(static_cast<std::size_t>(end - first), 1);
+    const std::uint32_t* rest = first;
+    std::uint32_t background = 0xFF000000u;
+    for (const std::uint32_t* it = end; it-- != first;) {
+        const Command& command = m_commands[*it];
         const RECT placed = place(command.rect);
-        if (command.source == nullptr && placed.left == clip.left && placed.top == clip.top &&
-            placed.right == clip.right && placed.bottom == clip.bottom) {
-            first = i;
-            covered = true;
-            break;
-        }
-    }
-    const std::uint32_t background = covered ? m_commands[first].pixel : 0xFF000000u;
-    const std::size_t rest = covered ? first + 1 : 0;
-    // The background is not written where a later fill covers it: under the
-    // spinning disc, most of the board, it would be written twice. Each row
-    // keeps one run of such cover, the widest where they do not join.
-    std::vector<std::pair<LONG, LONG>> hidden(static_cast<std::size_t>(clip.bottom - clip.top));
-    for (std::size_t i = rest; i < m_commands.size(); ++i) {
-        if (m_commands[i].source != nullptr)
-            continue;
-        const RECT placed = place(m_commands[i].rect);
         if (IsEmpty(placed))
             continue;
-        for (LONG y = placed.top; y < placed.bottom; ++y) {
+        if (command.kind == Kind::Fill && placed.left == clip.left && placed.top == clip.top &&
+            placed.right == clip.right && placed.bottom == clip.bottom) {
+            background = command.pixel;
+            rest = it + 1;
+            break;
+        }
+        bool covered = true;
+        for (LONG y = placed.top; y < placed.bottom && covered; ++y) {
+            const auto [left, right] = hidden[static_cast<std::size_t>(y - clip.top)];
+            covered = left <= placed.left && placed.right <= right;
+        }
+        if (covered)
+            continue;
+        skipped[static_cast<std::size_t>(it - first)] = 0;
+        const auto cover = [&](LONG y, LONG runLeft, LONG runRight) {
             auto& [left, right] = hidden[static_cast<std::size_t>(y - clip.top)];
-            if (left >= right || (placed.left <= right && placed.right >= left)) {
-                left = left >= right ? placed.left : std::min(left, placed.left);
-                right = std::max(right, placed.right);
-            } else if (placed.right - placed.left > right - left) {
-                left = placed.left;
-                right = placed.right;
+            if (left >= right || (runLeft <= right && runRight >= left)) {
+                left = left >= right ? runLeft : std::min(left, runLeft);
+                right = std::max(right, runRight);
+            } else if (runRight - runLeft > right - left) {
+                left = runLeft;
+                right = runRight;
+            }
+        };
+        if (command.kind == Kind::Fill) {
+            for (LONG y = placed.top; y < placed.bottom; ++y)
+                cover(y, placed.left, placed.right);
+        } else if (command.kind == Kind::Ellipse) {
+            // Outline and inside together cover each row's whole span.
+            const EllipseShape& shape = EllipseOf(command);
+            const EllipseSpan* spans = EllipseSpansOf(command);
+            const LONG spanFirst = command.rect.top - shape.outline;
+            for (LONG y = placed.top; y < placed.bottom; ++y) {
+                const EllipseSpan span = spans[y - dy - spanFirst];
+                const RECT run = placeRun(span.left, span.right + 1, y - dy);
+                if (!span.IsEmpty() && run.right > run.left)
+                    cover(y, run.left, run.right);
             }
         }
     }
     // One copy per run, from a row of the background.
-    const std::vector<std::uint32_t> row(static_cast<std::size_t>(clip.right - clip.left),
-                                         background);
+    const std::size_t width = static_cast<std::size_t>(clip.right - clip.left);
+    if (row.size() < width || (!row.empty() && row.front() != background))
+        row.assign(std::max(width, row.size()), background);
     const auto fill = [&](LONG y, LONG left, LONG right) {
         std::memcpy(target.bits + static_cast<std::ptrdiff_t>(y) * target.stride + left, row.data(),
                     static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
@@ -212,26 +660,39 @@ void PixelBuffer::Play(const PixelView& target, int dx, int dy, const RECT& clip
         if (right < clip.right)
             fill(y, right, clip.right);
     }
-    for (std::size_t i = rest; i < m_commands.size(); ++i) {
-        const Command& command = m_commands[i];
-        const RECT placed = place(command.rect);
-        if (IsEmpty(placed))
+    for (const std::uint32_t* it = rest; it != end; ++it) {
+        if (skipped[static_cast<std::size_t>(it - first)] != 0)
             continue;
-        if (command.source == nullptr) {
+        const Command& command = m_commands[*it];
+        const RECT placed = place(command.rect);
+        if (command.kind == Kind::Fill) {
             FillPixels(target, placed, command.pixel);
+            continue;
+        }
+        if (command.kind == Kind::Ellipse) {
+            const EllipseShape& shape = EllipseOf(command);
+            EllipseRunsOver(
+                shape, EllipseSpansOf(command), command.rect.top - shape.outline, placed.top - dy,
+                placed.bottom - dy,
+                [&](std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
+                    const RECT run = placeRun(left, right, y);
+                    if (run.right > run.left)
+                        FillPixels(target, run, pixel);
+                });
             continue;
         }
         const std::uint32_t* from =
             command.source +
             static_cast<std::ptrdiff_t>(placed.top - dy - command.rect.top) * command.stride +
             (placed.left - dx - command.rect.left);
-        const int width = placed.right - placed.left;
+        const int copyWidth = placed.right - placed.left;
         const int height = placed.bottom - placed.top;
         if (command.blend) {
-            BlendPixels(target, placed.left, placed.top, from, command.stride, width, height);
+            BlendPixels(target, placed.left, placed.top, from, command.stride, copyWidth, height);
         } else {
-            const PixelView view{const_cast<std::uint32_t*>(from), width, height, command.stride};
-            CopyPixels(target, placed.left, placed.top, view, 0, 0, width, height);
+            const PixelView view{const_cast<std::uint32_t*>(from), copyWidth, height,
+                                 command.stride};
+            CopyPixels(target, placed.left, placed.top, view, 0, 0, copyWidth, height);
         }
     }
 }

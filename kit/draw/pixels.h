@@ -4,10 +4,12 @@
 // drawing calls reduce to. Everything here is clipped by the caller.
 
 #include "kit/base/wintypes.h"
+#include "kit/draw/ellipse.h"
 #include "kit/draw/gdi.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -66,6 +68,18 @@ public:
     bool RecordFill(const RECT& rect, std::uint32_t pixel);
     bool RecordCopy(const RECT& rect, const std::uint32_t* source, int stride, bool blend,
                     std::shared_ptr<const void> keep);
+    // An ellipse that reaches into the buffer.
+    bool RecordEllipse(const EllipseShape& shape);
+    // Where this picture may differ from `earlier`'s, as rectangles of device
+    // pixels covering whole tiles of kChangeTile pixels a side, in rows from
+    // the top: outside them, playing either list gives the same pixels. False
+    // when the two cannot be compared (either holds pixels, or they differ in
+    // size or scale); `earlier` must keep its list until then. A spinning
+    // board differs from its last frame only under the disc, and a window
+    // that shows the frames need put only that part on the screen.
+    static constexpr int kChangeTile = 32;
+    bool ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& changed) const;
+
     // Draws the pixels, where buffer pixel (x, y) lands on target pixel
     // (x + dx, y + dy), inside `clip` (target pixels) only; for a recording
     // buffer, by playing its list there.
@@ -75,14 +89,38 @@ private:
     friend class PixelPool;
     PixelBuffer() = default;
 
+    enum class Kind : std::uint8_t { Fill, Copy, Ellipse };
     struct Command {
+        Kind kind = Kind::Fill;
+        // Inside the buffer; an ellipse's box cut to it.
         RECT rect{};
         std::uint32_t pixel = 0;
-        const std::uint32_t* source = nullptr; // null for a fill
+        const std::uint32_t* source = nullptr;
+        // A copy's source row length; an ellipse's place in m_ellipses.
         int stride = 0;
         bool blend = false;
+        // The source is held by `m_kept`, so that the same pointer in another
+        // list, held too, reads the same pixels.
+        bool held = false;
     };
+    // Whether `mine` of this list draws what `theirs` of `other` does.
+    bool Same(const Command& mine, const PixelBuffer& other, const Command& theirs) const;
+    const EllipseShape& EllipseOf(const Command& command) const {
+        return m_ellipses[static_cast<std::size_t>(command.stride)];
+    }
+    // An ellipse's row spans, worked out once for every band that plays it:
+    // from the top of its rectangle less its outline to the bottom plus it.
+    const EllipseSpan* EllipseSpansOf(const Command& command) const;
     void Play(const PixelView& target, int dx, int dy, const RECT& clip) const;
+    // Plays the commands `first` to `end` (indices) inside `clip`, which lies
+    // within one band of rows.
+    void PlayPiece(const PixelView& target, int dx, int dy, const RECT& clip,
+                   const std::uint32_t* first, const std::uint32_t* end,
+                   std::vector<std::pair<LONG, LONG>>& hidden, std::vector<unsigned char>& skipped,
+                   std::vector<std::uint32_t>& row) const;
+    // The commands that reach into each band of kBandRows rows, in order.
+    void IndexBands() const;
+    static constexpr int kBandRows = 16;
 
     std::unique_ptr<std::uint32_t[]> m_bits;
     std::size_t m_capacity = 0;
@@ -95,6 +133,13 @@ private:
     bool m_recording = false;
     std::vector<Command> m_commands;
     std::vector<std::shared_ptr<const void>> m_kept;
+    std::vector<EllipseShape> m_ellipses;
+    mutable std::vector<std::vector<EllipseSpan>> m_ellipseSpans;
+    // The band index: band b's commands are m_bandCommands[m_bandStarts[b]]
+    // up to m_bandCommands[m_bandStarts[b + 1]].
+    mutable bool m_indexed = false;
+    mutable std::vector<std::size_t> m_bandStarts;
+    mutable std::vector<std::uint32_t> m_bandCommands;
 };
 
 // Memory that the pool keeps for reuse now, in bytes.

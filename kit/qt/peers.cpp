@@ -320,6 +320,14 @@ bool TopLevelWidgetPeer::ShowPixels(PixelBuffer& buffer, const RECT& source, int
         return false;
     if (Surface* other = buffer.ShownBy(); other != nullptr && other != &WindowOf(m_widget))
         other->GiveBackPixels(buffer);
+    const QRect shownSource(source.left + (area.left() - x), source.top + (area.top() - y),
+                            area.width(), area.height());
+    // The next frame of the same bitmap's size in the same place, after one
+    // that went to the screen: only where the two differ need show anew.
+    std::optional<QRegion> changed;
+    if (m_shown != nullptr && m_shown != &buffer && m_shownPresented && area == m_shownArea &&
+        shownSource == m_shownSource)
+        changed = ChangedFromShown(buffer);
     // What the last bitmap showed and this one leaves uncovered goes into the
     // client image first.
     if (m_shown != nullptr && !area.contains(m_shownArea))
@@ -329,9 +337,45 @@ bool TopLevelWidgetPeer::ShowPixels(PixelBuffer& buffer, const RECT& source, int
     buffer.SetShownBy(&WindowOf(m_widget));
     m_shown = &buffer;
     m_shownArea = area;
-    m_shownSource = QRect(source.left + (area.left() - x), source.top + (area.top() - y),
-                          area.width(), area.height());
+    m_shownSource = shownSource;
+    m_changedFromBefore = std::move(changed);
     return true;
+}
+
+QRegion TopLevelWidgetPeer::ChangedFromShown(const PixelBuffer& buffer) const {
+    std::vector<RECT> changed;
+    if (!buffer.ChangedSince(*m_shown, changed))
+        return QRegion(ShownLogical(m_widget->devicePixelRatioF()));
+    // Device pixels of the buffer to the widget's coordinates, rounded
+    // outwards.
+    const qreal scale = m_widget->devicePixelRatioF();
+    const QPoint origin = m_shownArea.topLeft() - m_shownSource.topLeft();
+    std::vector<QRect> rects;
+    rects.reserve(changed.size());
+    for (const RECT& rect : changed) {
+        const QPoint topLeft(static_cast<int>(std::floor((rect.left + origin.x()) / scale)),
+                             static_cast<int>(std::floor((rect.top + origin.y()) / scale)));
+        const QPoint end(static_cast<int>(std::ceil((rect.right + origin.x()) / scale)),
+                         static_cast<int>(std::ceil((rect.bottom + origin.y()) / scale)));
+        rects.emplace_back(topLeft, end - QPoint(1, 1));
+    }
+    // The rectangles come in rows from the top, each row from the left, and
+    // at a whole ratio they stay apart: the region takes them as they are.
+    QRegion region;
+    if (scale == std::floor(scale)) {
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    } else {
+        for (const QRect& rect : rects)
+            region += rect;
+    }
+    return region;
+}
+
+QRect TopLevelWidgetPeer::ShownLogical(qreal scale) const {
+    return QRect(QPoint(static_cast<int>(std::ceil(m_shownArea.left() / scale)),
+                        static_cast<int>(std::ceil(m_shownArea.top() / scale))),
+                 QPoint(static_cast<int>(std::floor((m_shownArea.right() + 1) / scale)) - 1,
+                        static_cast<int>(std::floor((m_shownArea.bottom() + 1) / scale)) - 1));
 }
 
 void TopLevelWidgetPeer::GiveBackPixels(PixelBuffer& buffer) {
@@ -358,6 +402,8 @@ void TopLevelWidgetPeer::ReleaseShownPixels() {
     m_shown->SetShownBy(nullptr);
     PixelBuffer::Release(m_shown);
     m_shown = nullptr;
+    m_shownPresented = false;
+    m_changedFromBefore.reset();
 }
 
 void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
@@ -421,11 +467,7 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
     };
     QRegion fromSurface = region;
     if (m_shown != nullptr) {
-        const QRect shownLogical(
-            QPoint(static_cast<int>(std::ceil(m_shownArea.left() / scale)),
-                   static_cast<int>(std::ceil(m_shownArea.top() / scale))),
-            QPoint(static_cast<int>(std::floor((m_shownArea.right() + 1) / scale)) - 1,
-                   static_cast<int>(std::floor((m_shownArea.bottom() + 1) / scale)) - 1));
+        const QRect shownLogical = ShownLogical(scale);
         const QPoint origin = m_shownArea.topLeft() - m_shownSource.topLeft();
         if (store != nullptr) {
             // Straight into the backing store: a bitmap that kept its drawing
@@ -470,12 +512,23 @@ void TopLevelWidgetPeer::Paint(QWidget& widget, const QRegion& region) {
 
 void TopLevelWidgetPeer::Present(int left, int top, int right, int bottom) {
     const QRect rect = m_zoom.Covering(QRect(left, top, right - left, bottom - top));
+    QRegion region(rect);
+    // A frame shown just before differs from the last only in part; the rest
+    // is on the screen already, or is waiting for a paint that shows it.
+    if (m_changedFromBefore.has_value()) {
+        region =
+            (region - ShownLogical(m_widget->devicePixelRatioF())) + (*m_changedFromBefore & rect);
+        m_changedFromBefore.reset();
+    }
+    if (m_shown != nullptr)
+        m_shownPresented = true;
     if (m_painting) {
-        m_presentedInPaint += rect;
+        m_presentedInPaint += region;
         return;
     }
     // repaint, not update: the picture is on the screen when this returns.
-    m_widget->repaint(rect);
+    if (!region.isEmpty())
+        m_widget->repaint(region);
 }
 
 void TopLevelWidgetPeer::PostPaintRequest() {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class CWnd;
 class QEventLoop;
@@ -168,6 +169,11 @@ private:
     // Copies what the window shows of a bitmap into the client image.
     void KeepShownPixels();
     void ReleaseShownPixels();
+    // Where `buffer`, about to be shown in place of the shown one, may draw
+    // other pixels; widget coordinates.
+    QRegion ChangedFromShown(const PixelBuffer& buffer) const;
+    // The widget pixels that the shown bitmap covers whole.
+    QRect ShownLogical(qreal scale) const;
 
     QImage m_surface;
     // The backing store's format, once a paint has shown it; the client image
@@ -178,6 +184,11 @@ private:
     PixelBuffer* m_shown = nullptr;
     QRect m_shownSource;
     QRect m_shownArea;
+    // The shown bitmap has been put on the screen, or is waiting in a paint.
+    bool m_shownPresented = false;
+    // What the next presenting needs of the bitmap just shown: where it
+    // differs from the one before it. None when all of it may differ.
+    std::optional<QRegion> m_changedFromBefore;
     // While Paint runs, presenting only gathers what still needs showing.
     bool m_painting = false;
     // The icon waits for the first paint: decoding it and handing it to the

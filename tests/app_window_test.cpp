@@ -95,25 +95,39 @@ void Toss(CCastDlg& dlg, int face) {
 TEST_F(AppWindows, TheScreenShowsEachSpinningFrameWhole) {
     RunProgram([](CCastDlg& dlg) {
         QWidget* window = kit::qt::WidgetOf(dlg);
-        const auto onScreen = [window] {
+        // In device pixels, at whatever ratio the screen has.
+        const qreal ratio = window->devicePixelRatioF();
+        const QRect board(0, 0, kit::ToDevice(g_boardSize.cx, ratio),
+                          kit::ToDevice(g_boardSize.cy, ratio));
+        const auto onScreen = [&] {
             return window->screen()
                 ->grabWindow(window->winId())
                 .toImage()
                 .convertToFormat(QImage::Format_RGB32)
-                .copy(0, 0, g_boardSize.cx, g_boardSize.cy);
+                .copy(board);
         };
-        const auto drawn = [&dlg](bool withDisc) {
-            kit::ImageSurface board(g_boardSize.cx, g_boardSize.cy);
-            render::RedrawBoard(board, dlg.GetCast(), withDisc);
-            return board.Image().copy();
+        const auto drawn = [&](bool withDisc) {
+            kit::ImageSurface straight(g_boardSize.cx, g_boardSize.cy, ratio);
+            render::RedrawBoard(straight, dlg.GetCast(), withDisc);
+            QImage image = straight.Image().copy();
+            image.setDevicePixelRatio(1.0);
+            return image;
         };
+        if (onScreen().isNull()) {
+            // Wayland gives a client no picture of the screen.
+            dlg.EndDialog(kLeftOpen);
+            GTEST_SKIP() << "no grab of the screen on " << qApp->platformName().toStdString();
+        }
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);
-        ASSERT_EQ(dlg.GetCast().m_bSpinning, 1);
+        EXPECT_EQ(dlg.GetCast().m_bSpinning, 1);
         for (int tick = 1; tick <= 140; ++tick) {
-            ASSERT_TRUE(kit::testing::FireTimer(dlg, kSpinTimerId));
-            if (tick % 7 == 0) {
-                ASSERT_TRUE(onScreen() == drawn(kWithDisc))
-                    << "tick " << tick << ", radius " << dlg.GetCast().m_nRadius;
+            if (!kit::testing::FireTimer(dlg, kSpinTimerId)) {
+                ADD_FAILURE() << "no spin timer at tick " << tick;
+                break;
+            }
+            if (tick % 7 == 0 && !(onScreen() == drawn(kWithDisc))) {
+                ADD_FAILURE() << "tick " << tick << ", radius " << dlg.GetCast().m_nRadius;
+                break;
             }
         }
         QTest::mouseClick(Widget(dlg, IDC_DICE), Qt::LeftButton);

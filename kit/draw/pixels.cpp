@@ -596,7 +596,8 @@ void PixelBuffer::PlayPiece(const PixelView& target, int dx, int dy, const RECT&
     skipped.assign(static_cast<std::size_t>(end - first), 1);
     const std::uint32_t* rest = first;
     std::uint32_t background = 0xFF000000u;
-    for (const std::uint32_t* it = end; it-- != first;) {
+    for (const std::uint32_t* it = end; it != first;) {
+        --it;
         const Command& command = m_commands[*it];
         const RECT placed = place(command.rect);
         if (IsEmpty(placed))

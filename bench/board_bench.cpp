@@ -95,13 +95,7 @@ public:
     double ChangedPixels() const { return m_changedPixels; }
 
 private:
-    void Let() {
-        if (m_shown == nullptr)
-            return;
-        m_shown->SetShownBy(nullptr);
-        kit::PixelBuffer::Release(m_shown);
-        m_shown = nullptr;
-    }
+    void Let() { kit::PixelBuffer::StopShowing(m_shown); }
 
     double m_scale = 1.0;
     kit::ImageSurface m_image{g_boardSize.cx, g_boardSize.cy};

@@ -70,13 +70,7 @@ private:
         return kit::PixelView{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
                               image.height(), static_cast<int>(image.bytesPerLine() / 4)};
     }
-    void Let() {
-        if (m_shown == nullptr)
-            return;
-        m_shown->SetShownBy(nullptr);
-        kit::PixelBuffer::Release(m_shown);
-        m_shown = nullptr;
-    }
+    void Let() { kit::PixelBuffer::StopShowing(m_shown); }
 
     QImage m_image;
     double m_scale;

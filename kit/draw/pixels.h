@@ -47,6 +47,15 @@ public:
     // Another holder, and its letting go.
     static void Hold(PixelBuffer* buffer);
     static void Release(PixelBuffer* buffer) { Destroy(buffer); }
+    // A surface's letting go of the buffer it shows: no longer shown by it,
+    // its hold given back, the pointer null. Nothing for a null pointer.
+    static void StopShowing(PixelBuffer*& shown) {
+        if (shown == nullptr)
+            return;
+        shown->SetShownBy(nullptr);
+        Release(shown);
+        shown = nullptr;
+    }
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

@@ -397,11 +397,7 @@ void TopLevelWidgetPeer::KeepShownPixels() {
 }
 
 void TopLevelWidgetPeer::ReleaseShownPixels() {
-    if (m_shown == nullptr)
-        return;
-    m_shown->SetShownBy(nullptr);
-    PixelBuffer::Release(m_shown);
-    m_shown = nullptr;
+    PixelBuffer::StopShowing(m_shown);
     m_shownPresented = false;
     m_changedFromBefore.reset();
 }

@@ -41,6 +41,11 @@ SIZE MeasureText(std::string_view text);
 TextPicture RenderText(std::string_view text, COLORREF textColour, COLORREF bkColour,
                        bool opaqueBackground, double scale = 1.0);
 
+// Looks the system font up now, where the first text would otherwise: a
+// window asks for it while the window system maps it, so that its first
+// paint need not. Nothing when there is no font to be had.
+void PrepareTextFont();
+
 // For tests and the benchmark: the texts held now and the bytes they take.
 struct TextCacheStatistics {
     std::size_t entries = 0;

@@ -3,6 +3,7 @@
 
 #include "kit/base/codepage.h"
 #include "kit/base/module_path.h"
+#include "kit/qt/font_match.h"
 #include "kit/qt/translations.h"
 #include "kit/win/msgbox.h"
 #include "kit/win/winapp.h"
@@ -25,6 +26,9 @@ int RunApplication(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv);
+    // Started once the toolkit is up: alongside its own start the loader
+    // would only slow it.
+    const qt::FontConfigLoader fonts;
     QApplication::setQuitOnLastWindowClosed(false);
     // The program's own texts are Russian whatever the locale; Qt's follow
     // the user's, and stay English where Qt has no translation.

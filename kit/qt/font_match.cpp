@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <system_error>
 
 namespace kit::qt {
 
@@ -91,6 +92,19 @@ QString FontMatchProblem(const FontMatch& match, const QString& family, const QS
     return QStringLiteral("the font %1 is not installed; the board's text is drawn in %2 %3 (%4) "
                           "in its place")
         .arg(wanted, match.family, match.style, match.file);
+}
+
+FontConfigLoader::FontConfigLoader() {
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first text loads fontconfig, as it would.
+    }
+}
+
+FontConfigLoader::~FontConfigLoader() {
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace kit::qt

@@ -5,6 +5,7 @@
 // wherever it put its files.
 
 #include <QString>
+#include <thread>
 
 namespace kit::qt {
 
@@ -22,5 +23,22 @@ FontMatch MatchFont(const QString& family, const QString& style, const QString& 
 // What to tell the user when the match is not the font asked for; empty when
 // it is.
 QString FontMatchProblem(const FontMatch& match, const QString& family, const QString& style);
+
+// Loads the machine's fontconfig configuration and font lists on a thread of
+// its own: parsing the configuration is most of what the first text costs,
+// and the program has its window to build and map meanwhile. Whoever needs
+// fontconfig first, Qt or MatchFont, finds it loaded or loads it alongside
+// (fontconfig keeps one of the two). The thread is joined when the loader
+// goes.
+class FontConfigLoader {
+public:
+    FontConfigLoader();
+    ~FontConfigLoader();
+    FontConfigLoader(const FontConfigLoader&) = delete;
+    FontConfigLoader& operator=(const FontConfigLoader&) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 } // namespace kit::qt

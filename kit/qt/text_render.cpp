@@ -250,6 +250,14 @@ SIZE MeasureText(std::string_view text) {
     return SIZE{font.metrics.horizontalAdvance(qt::ToQString(text)), font.metrics.height()};
 }
 
+void PrepareTextFont() {
+    try {
+        Font();
+    } catch (const CResourceException&) {
+        // The first text reports it.
+    }
+}
+
 TextPicture RenderText(std::string_view text, COLORREF textColour, COLORREF bkColour,
                        bool opaqueBackground, double scale) {
     return Cache().Find(text, textColour, bkColour, opaqueBackground, scale);

@@ -1,5 +1,6 @@
 #include "kit/qt/window_widget.h"
 
+#include "kit/draw/text_cache.h"
 #include "kit/qt/peers.h"
 #include "kit/win/top_window.h"
 
@@ -100,6 +101,11 @@ void WindowWidget::showEvent(QShowEvent* event) {
     // The paint request comes with the window's first expose.
     if (m_peer != nullptr)
         m_peer->FrameChanged();
+    // Until the window system has mapped the window and asks for its first
+    // paint, the program only waits: the font its texts need is looked up
+    // meanwhile, not in that paint.
+    QMetaObject::invokeMethod(
+        this, [] { PrepareTextFont(); }, Qt::QueuedConnection);
 }
 
 PushButton::PushButton(const QString& text, QWidget* parent, CWnd& dialog, int id)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -207,121 +206,6 @@ bool PixelBuffer::Same(const Command& mine, const PixelBuffer& other, const Comm
     return false;
 }
 
-namespace {
-
-// A run of one row that a fill leaves.
-struct Segment {
-    LONG left;
-    LONG right;
-    std::uint32_t pixel;
-};
-
-// Beyond this many fills on one row, the row is taken as changed wherever
-// either list fills it, rather than worked out.
-constexpr std::size_t kRowFillsWorkedOut = 32;
-
-// What fills, in order, leave on a row: disjoint runs from the left. Pixels
-// that no fill reaches are in none.
-void AddToRow(std::vector<Segment>& row, const Segment& fill) {
-    // Fills met from left to right, as an ellipse's row gives them.
-    if (row.empty() || row.back().right <= fill.left) {
-        row.push_back(fill);
-        return;
-    }
-    std::size_t kept = 0;
-    Segment after{0, 0, 0};
-    for (const Segment& segment : row) {
-        if (segment.right <= fill.left || segment.left >= fill.right) {
-            row[kept++] = segment;
-            continue;
-        }
-        if (segment.left < fill.left)
-            row[kept++] = Segment{segment.left, fill.left, segment.pixel};
-        if (segment.right > fill.right)
-            after = Segment{fill.right, segment.right, segment.pixel};
-    }
-    row.resize(kept);
-    row.push_back(fill);
-    if (after.right > after.left)
-        row.push_back(after);
-    std::sort(row.begin(), row.end(),
-              [](const Segment& a, const Segment& b) { return a.left < b.left; });
-}
-
-// Calls `changed(left, right)` for each run where the two rows differ, a
-// pixel in one and not in the other counting as different.
-template <typename Changed>
-void CompareRows(const std::vector<Segment>& a, const std::vector<Segment>& b, Changed changed) {
-    // The same colours side by side in both, as an ellipse's rows are: only
-    // where a boundary moved, and only where the colours on its two sides
-    // differ, can a pixel differ.
-    const auto joined = [](const std::vector<Segment>& row) {
-        for (std::size_t k = 1; k < row.size(); ++k)
-            if (row[k - 1].right != row[k].left)
-                return false;
-        return true;
-    };
-    bool alike = a.size() == b.size() && !a.empty() && joined(a) && joined(b);
-    for (std::size_t k = 0; alike && k < a.size(); ++k)
-        alike = a[k].pixel == b[k].pixel;
-    if (alike) {
-        const auto moved = [&](LONG x, LONG y) {
-            if (x != y)
-                changed(std::min(x, y), std::max(x, y));
-        };
-        moved(a.front().left, b.front().left);
-        for (std::size_t k = 1; k < a.size(); ++k)
-            if (a[k - 1].pixel != a[k].pixel)
-                moved(a[k].left, b[k].left);
-        moved(a.back().right, b.back().right);
-        return;
-    }
-    std::size_t i = 0;
-    std::size_t j = 0;
-    LONG x = std::numeric_limits<LONG>::min();
-    LONG runStart = 0;
-    bool inRun = false;
-    while (i < a.size() || j < b.size()) {
-        // The next place where either row changes.
-        LONG next = std::numeric_limits<LONG>::max();
-        const auto consider = [&](const std::vector<Segment>& row, std::size_t k) {
-            if (k < row.size())
-                next = std::min(next, row[k].left > x ? row[k].left : row[k].right);
-        };
-        consider(a, i);
-        consider(b, j);
-        const auto pixelAt = [&](const std::vector<Segment>& row, std::size_t k,
-                                 std::uint32_t& pixel) {
-            if (k < row.size() && row[k].left <= x && x < row[k].right) {
-                pixel = row[k].pixel;
-                return true;
-            }
-            return false;
-        };
-        std::uint32_t pa = 0;
-        std::uint32_t pb = 0;
-        const bool ina = pixelAt(a, i, pa);
-        const bool inb = pixelAt(b, j, pb);
-        const bool differ = ina != inb || (ina && pa != pb);
-        if (differ && !inRun) {
-            inRun = true;
-            runStart = x;
-        } else if (!differ && inRun) {
-            inRun = false;
-            changed(runStart, x);
-        }
-        x = next;
-        while (i < a.size() && a[i].right <= x)
-            ++i;
-        while (j < b.size() && b[j].right <= x)
-            ++j;
-    }
-    if (inRun)
-        changed(runStart, x);
-}
-
-} // namespace
-
 bool PixelBuffer::ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& changed) const {
     changed.clear();
     if (!m_recording || !earlier.m_recording || m_width != earlier.m_width ||
@@ -342,179 +226,87 @@ bool PixelBuffer::ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& ch
         ++tail;
     if (head == now.size() && head == before.size())
         return true;
-    const Command* middles[2][2] = {{before.data() + head, before.data() + before.size() - tail},
-                                    {now.data() + head, now.data() + now.size() - tail}};
-    // Tiles keep the rectangles few: a disc gives a row span per pixel row.
-    const int columns = (m_width + kChangeTile - 1) / kChangeTile;
-    const int rows = (m_height + kChangeTile - 1) / kChangeTile;
-    std::vector<unsigned char> tiles(static_cast<std::size_t>(columns) *
-                                     static_cast<std::size_t>(rows));
-    const auto mark = [&](const RECT& rect) {
-        const RECT inside{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
-                          std::min<LONG>(rect.right, m_width),
-                          std::min<LONG>(rect.bottom, m_height)};
-        if (IsEmpty(inside))
-            return;
-        const int left = inside.left / kChangeTile;
-        const int right = (inside.right + kChangeTile - 1) / kChangeTile;
-        for (int row = inside.top / kChangeTile; row * kChangeTile < inside.bottom; ++row)
-            std::memset(tiles.data() + static_cast<std::ptrdiff_t>(row) * columns + left, 1,
-                        static_cast<std::size_t>(right - left));
-    };
+    const Command* const beforeFirst = before.data() + head;
+    const Command* const beforeEnd = before.data() + before.size() - tail;
+    const Command* const nowFirst = now.data() + head;
+    const Command* const nowEnd = now.data() + now.size() - tail;
 
-    const PixelBuffer* const owners[2] = {&earlier, this};
-    const auto tileRuns = [&] {
-        for (int row = 0; row < rows; ++row) {
-            const unsigned char* line = tiles.data() + static_cast<std::ptrdiff_t>(row) * columns;
-            for (int column = 0; column < columns;) {
-                if (line[column] == 0) {
-                    ++column;
-                    continue;
-                }
-                const int first = column;
-                while (column < columns && line[column] != 0)
-                    ++column;
-                changed.push_back(RECT{first * kChangeTile, row * kChangeTile,
-                                       std::min(column * kChangeTile, m_width),
-                                       std::min((row + 1) * kChangeTile, m_height)});
-            }
-        }
+    ChangedTiles tiles(m_width, m_height);
+    const auto hasCopy = [](const Command* first, const Command* end) {
+        return std::any_of(first, end, [](const Command& c) { return c.kind == Kind::Copy; });
     };
+    if (beforeEnd - beforeFirst == 1 && nowEnd - nowFirst == 1 &&
+        beforeFirst->kind == Kind::Ellipse && nowFirst->kind == Kind::Ellipse) {
+        MarkEllipseChanges(earlier, *beforeFirst, *nowFirst, tiles);
+    } else if (hasCopy(beforeFirst, beforeEnd) || hasCopy(nowFirst, nowEnd)) {
+        // A text's pixels are not worked out: its whole box counts.
+        for (const Command* command = beforeFirst; command != beforeEnd; ++command)
+            tiles.Mark(command->rect);
+        for (const Command* command = nowFirst; command != nowEnd; ++command)
+            tiles.Mark(command->rect);
+    } else {
+        MarkChangedRows(earlier.RowFillsOf(beforeFirst, beforeEnd), RowFillsOf(nowFirst, nowEnd),
+                        m_height, tiles);
+    }
+    tiles.AppendRects(changed);
+    return true;
+}
+
+void PixelBuffer::MarkEllipseChanges(const PixelBuffer& earlier, const Command& before,
+                                     const Command& now, ChangedTiles& tiles) const {
     // One ellipse in place of another, as a spinning disc's frames differ:
     // their rows are compared as they are worked out.
-    if (middles[0][1] - middles[0][0] == 1 && middles[1][1] - middles[1][0] == 1 &&
-        middles[0][0]->kind == Kind::Ellipse && middles[1][0]->kind == Kind::Ellipse) {
-        std::vector<Segment> runs[2];
-        const LONG first = std::min(middles[0][0]->rect.top, middles[1][0]->rect.top);
-        const LONG end = std::max(middles[0][0]->rect.bottom, middles[1][0]->rect.bottom);
-        for (LONG y = first; y < end; ++y) {
-            for (int side = 0; side < 2; ++side) {
-                runs[side].clear();
-                const Command& command = *middles[side][0];
-                if (y < command.rect.top || y >= command.rect.bottom)
-                    continue;
-                const EllipseShape& shape = owners[side]->EllipseOf(command);
-                EllipseRunsOver(
-                    shape, owners[side]->EllipseSpansOf(command), command.rect.top - shape.outline,
-                    y, y + 1,
-                    [&](std::int64_t, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
-                        const LONG from =
-                            static_cast<LONG>(std::clamp<std::int64_t>(left, 0, m_width));
-                        const LONG to =
-                            static_cast<LONG>(std::clamp<std::int64_t>(right, 0, m_width));
-                        if (to > from)
-                            runs[side].push_back(Segment{from, to, pixel});
-                    });
-            }
-            CompareRows(runs[0], runs[1], [&](LONG from, LONG to) {
-                mark(RECT{from, y, to, y + 1});
+    const auto rowOf = [this](const PixelBuffer& owner, const Command& command, LONG y,
+                              RowRuns& row) {
+        row.clear();
+        if (y < command.rect.top || y >= command.rect.bottom)
+            return;
+        const EllipseShape& shape = owner.EllipseOf(command);
+        EllipseRunsOver(
+            shape, owner.EllipseSpansOf(command), command.rect.top - shape.outline, y, y + 1,
+            [&](std::int64_t, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
+                const RECT run = RowRect(left, right, y);
+                if (!IsEmpty(run))
+                    row.push_back(Run{run.left, run.right, pixel});
             });
-        }
-        tileRuns();
-        return true;
+    };
+    RowRuns rows[2];
+    const LONG first = std::min(before.rect.top, now.rect.top);
+    const LONG end = std::max(before.rect.bottom, now.rect.bottom);
+    for (LONG y = first; y < end; ++y) {
+        rowOf(earlier, before, y, rows[0]);
+        rowOf(*this, now, y, rows[1]);
+        MarkRowChanges(y, rows[0], rows[1], tiles);
     }
-    // Other ellipses are compared by their rows as the fills a context would
-    // have made of them.
-    std::vector<Command> expanded[2];
-    for (int side = 0; side < 2; ++side) {
-        const bool ellipses = std::any_of(middles[side][0], middles[side][1],
-                                          [](const Command& c) { return c.kind == Kind::Ellipse; });
-        if (!ellipses)
-            continue;
-        expanded[side].reserve(static_cast<std::size_t>(middles[side][1] - middles[side][0]) +
-                               3 * static_cast<std::size_t>(m_height));
-        for (const Command* command = middles[side][0]; command != middles[side][1]; ++command) {
-            if (command->kind != Kind::Ellipse) {
-                expanded[side].push_back(*command);
-                continue;
-            }
-            const EllipseShape& shape = owners[side]->EllipseOf(*command);
-            EllipseRunsOver(
-                shape, owners[side]->EllipseSpansOf(*command), command->rect.top - shape.outline,
-                command->rect.top, command->rect.bottom,
-                [&](std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
-                    const auto clampX = [&](std::int64_t x) {
-                        return static_cast<LONG>(std::clamp<std::int64_t>(x, 0, m_width));
-                    };
-                    const RECT rect{clampX(left), static_cast<LONG>(y), clampX(right),
-                                    static_cast<LONG>(y + 1)};
-                    if (!IsEmpty(rect))
-                        expanded[side].push_back(
-                            Command{Kind::Fill, rect, pixel, nullptr, 0, false, false});
-                });
-        }
-        middles[side][0] = expanded[side].data();
-        middles[side][1] = expanded[side].data() + expanded[side].size();
-    }
+}
 
-    bool onlyFills = true;
-    LONG top = m_height;
-    LONG bottom = 0;
-    for (const auto& middle : middles)
-        for (const Command* command = middle[0]; command != middle[1]; ++command) {
-            onlyFills = onlyFills && command->kind == Kind::Fill;
-            top = std::min<LONG>(top, std::max<LONG>(command->rect.top, 0));
-            bottom = std::max<LONG>(bottom, std::min<LONG>(command->rect.bottom, m_height));
+std::vector<RowFill> PixelBuffer::RowFillsOf(const Command* first, const Command* end) const {
+    // An ellipse comes as the fills a context would have made of it.
+    std::vector<RowFill> fills;
+    fills.reserve(static_cast<std::size_t>(end - first));
+    for (const Command* command = first; command != end; ++command) {
+        if (command->kind != Kind::Ellipse) {
+            fills.push_back(RowFill{command->rect, command->pixel});
+            continue;
         }
-    if (!onlyFills) {
-        // A text's pixels are not worked out: its whole box counts.
-        for (const auto& middle : middles)
-            for (const Command* command = middle[0]; command != middle[1]; ++command)
-                mark(command->rect);
-    } else if (top < bottom) {
-        // Row by row, what the two sets of fills leave: a disc that grows by a
-        // few pixels changes a ring, not the whole of itself.
-        const std::size_t height = static_cast<std::size_t>(bottom - top);
-        std::vector<std::size_t> starts[2];
-        std::vector<const Command*> fills[2];
-        for (int side = 0; side < 2; ++side) {
-            std::vector<std::size_t>& start = starts[side];
-            start.assign(height + 1, 0);
-            const auto span = [&](const Command& command) {
-                return std::pair<LONG, LONG>(std::max<LONG>(command.rect.top, top),
-                                             std::min<LONG>(command.rect.bottom, bottom));
-            };
-            for (const Command* command = middles[side][0]; command != middles[side][1]; ++command)
-                if (command->rect.right > command->rect.left)
-                    for (auto [y, end] = span(*command); y < end; ++y)
-                        ++start[static_cast<std::size_t>(y - top) + 1];
-            for (std::size_t y = 0; y < height; ++y)
-                start[y + 1] += start[y];
-            fills[side].resize(start[height]);
-            std::vector<std::size_t> next(start.begin(), start.end() - 1);
-            for (const Command* command = middles[side][0]; command != middles[side][1]; ++command)
-                if (command->rect.right > command->rect.left)
-                    for (auto [y, end] = span(*command); y < end; ++y)
-                        fills[side][next[static_cast<std::size_t>(y - top)]++] = command;
-        }
-        std::vector<Segment> left[2];
-        for (LONG y = top; y < bottom; ++y) {
-            const std::size_t index = static_cast<std::size_t>(y - top);
-            const auto markRun = [&](LONG from, LONG to) { mark(RECT{from, y, to, y + 1}); };
-            bool worked = true;
-            for (int side = 0; side < 2; ++side) {
-                left[side].clear();
-                const std::size_t count = starts[side][index + 1] - starts[side][index];
-                if (count > kRowFillsWorkedOut) {
-                    worked = false;
-                    break;
-                }
-                for (std::size_t k = starts[side][index]; k < starts[side][index + 1]; ++k) {
-                    const RECT& rect = fills[side][k]->rect;
-                    AddToRow(left[side], Segment{rect.left, rect.right, fills[side][k]->pixel});
-                }
-            }
-            if (worked) {
-                CompareRows(left[0], left[1], markRun);
-                continue;
-            }
-            for (int side = 0; side < 2; ++side)
-                for (std::size_t k = starts[side][index]; k < starts[side][index + 1]; ++k)
-                    markRun(fills[side][k]->rect.left, fills[side][k]->rect.right);
-        }
+        const EllipseShape& shape = EllipseOf(*command);
+        EllipseRunsOver(
+            shape, EllipseSpansOf(*command), command->rect.top - shape.outline, command->rect.top,
+            command->rect.bottom,
+            [&](std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t pixel) {
+                const RECT run = RowRect(left, right, y);
+                if (!IsEmpty(run))
+                    fills.push_back(RowFill{run, pixel});
+            });
     }
-    tileRuns();
-    return true;
+    return fills;
+}
+
+RECT PixelBuffer::RowRect(std::int64_t left, std::int64_t right, std::int64_t y) const {
+    const auto clamp = [this](std::int64_t x) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(x, 0, m_width));
+    };
+    return RECT{clamp(left), static_cast<LONG>(y), clamp(right), static_cast<LONG>(y + 1)};
 }
 
 void PixelBuffer::IndexBands() const {

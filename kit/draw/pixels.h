@@ -5,6 +5,7 @@
 
 #include "kit/base/wintypes.h"
 #include "kit/draw/ellipse.h"
+#include "kit/draw/frame_diff.h"
 #include "kit/draw/gdi.h"
 
 #include <cstdint>
@@ -80,13 +81,12 @@ public:
     // An ellipse that reaches into the buffer.
     bool RecordEllipse(const EllipseShape& shape);
     // Where this picture may differ from `earlier`'s, as rectangles of device
-    // pixels covering whole tiles of kChangeTile pixels a side, in rows from
-    // the top: outside them, playing either list gives the same pixels. False
+    // pixels covering whole tiles (ChangedTiles), in rows from the top:
+    // outside them, playing either list gives the same pixels. False
     // when the two cannot be compared (either holds pixels, or they differ in
     // size or scale); `earlier` must keep its list until then. A spinning
     // board differs from its last frame only under the disc, and a window
     // that shows the frames need put only that part on the screen.
-    static constexpr int kChangeTile = 32;
     bool ChangedSince(const PixelBuffer& earlier, std::vector<RECT>& changed) const;
 
     // Draws the pixels, where buffer pixel (x, y) lands on target pixel
@@ -112,6 +112,14 @@ private:
         // list, held too, reads the same pixels.
         bool held = false;
     };
+    // Marks where the ellipse `now` of this list and `before` of `earlier`'s
+    // differ, row by row.
+    void MarkEllipseChanges(const PixelBuffer& earlier, const Command& before, const Command& now,
+                            ChangedTiles& tiles) const;
+    // The fills and ellipses `first` up to `end` as row fills.
+    std::vector<RowFill> RowFillsOf(const Command* first, const Command* end) const;
+    // A run of row `y` cut to the buffer's width.
+    RECT RowRect(std::int64_t left, std::int64_t right, std::int64_t y) const;
     // Whether `mine` of this list draws what `theirs` of `other` does.
     bool Same(const Command& mine, const PixelBuffer& other, const Command& theirs) const;
     const EllipseShape& EllipseOf(const Command& command) const {

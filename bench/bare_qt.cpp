@@ -114,6 +114,50 @@ void ShowReading(QWidget* owner) {
     dialog.exec();
 }
 
+// Tavel's first frame done in plain Qt: a window of the main window's client
+// size with three push buttons, whose paint fills the board and draws as many
+// short texts as the board has (a number and a name for each of the 64
+// cells, the 16 trigram names, the toss record) in the board's font.
+class Board final : public QDialog {
+public:
+    Board() {
+        setFixedSize(844, 755);
+        const char* const labels[] = {"Dice", "Text...", "Exit"};
+        for (int k = 0; k < 3; ++k) {
+            auto* button = new QPushButton(QString::fromLatin1(labels[k]), this);
+            button->setGeometry(747, 176 + 58 * k, 75, 23);
+        }
+        m_font = QFont(QStringLiteral("DejaVu Sans"));
+        m_font.setPixelSize(12);
+        m_font.setBold(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        static const char16_t* const names[] = {u"Цянь", u"Кунь", u"Чжэнь", u"Кань",
+                                                u"Гэнь", u"Сюнь", u"Ли",    u"Дуй"};
+        QPainter painter(this);
+        painter.fillRect(0, 0, 720, 750, Qt::black);
+        painter.setFont(m_font);
+        painter.setPen(QColor(255, 255, 0));
+        for (int cell = 0; cell < 64; ++cell) {
+            const QRect box(80 + cell % 8 * 80, 80 + cell / 8 * 80, 80, 80);
+            painter.drawText(box.adjusted(0, 50, 0, 0), Qt::AlignHCenter,
+                             QString::number(cell + 1));
+            painter.drawText(box.adjusted(0, 62, 0, 0), Qt::AlignHCenter,
+                             QString::fromUtf16(names[cell % 8]));
+        }
+        for (int k = 0; k < 16; ++k)
+            painter.drawText(QRect(k < 8 ? 80 + k * 80 : 0, k < 8 ? 60 : 80 + (k - 8) * 80, 80, 20),
+                             Qt::AlignHCenter, QString::fromUtf16(names[k % 8]));
+        painter.drawText(QRect(0, 725, 720, 20), Qt::AlignHCenter,
+                         QStringLiteral("|3:2:2|0:0:0|0:0:0|0:0:0|0:0:0|0:0:0|    |7|0|0|0|0|0|"));
+    }
+
+private:
+    QFont m_font;
+};
+
 // Stands for the main window: its threads are counted before the click.
 class ReadingOwner final : public QWidget {
 public:
@@ -139,12 +183,17 @@ int main(int argc, char** argv) {
         dialog.setFixedSize(kWidth, kHeight);
         return dialog.exec();
     }
+    if (std::strcmp(mode, "board") == 0) {
+        Board board;
+        board.setWindowTitle(QStringLiteral("bare_qt board"));
+        return board.exec();
+    }
     if (std::strcmp(mode, "reading") == 0) {
         ReadingOwner owner;
         owner.setWindowTitle(QStringLiteral("bare_qt"));
         owner.show();
         return QApplication::exec();
     }
-    std::fputs("usage: bare_qt spin|dialog|reading\n", stderr);
+    std::fputs("usage: bare_qt spin|dialog|board|reading\n", stderr);
     return 2;
 }

@@ -13,6 +13,7 @@
 #include "kit/qt/peers.h"
 #include "kit/testing/testing.h"
 #include "tests/program_fixture.h"
+#include "tests/window_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -30,12 +31,8 @@
 
 namespace {
 
-constexpr int kLeftOpen = 77;
-
-QWidget* Widget(CWnd& window, int id) {
-    CWnd* control = window.GetDlgItem(id);
-    return control != nullptr ? kit::qt::WidgetOf(*control) : nullptr;
-}
+using window_support::kLeftOpen;
+using window_support::Widget;
 
 QAccessibleInterface* Accessible(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget);

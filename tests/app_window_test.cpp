@@ -18,6 +18,7 @@
 #include "render/palette.h"
 #include "tests/program_fixture.h"
 #include "tests/support.h"
+#include "tests/window_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,16 +38,9 @@
 
 namespace {
 
-constexpr int kLeftOpen = 77;
-
-QRgb Pixel(COLORREF colour) {
-    return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-QWidget* Widget(CWnd& window, int id) {
-    CWnd* control = window.GetDlgItem(id);
-    return control != nullptr ? kit::qt::WidgetOf(*control) : nullptr;
-}
+using window_support::kLeftOpen;
+using window_support::Pixel;
+using window_support::Widget;
 
 // What the window shows, as the screen would get it.
 QImage Picture(CWnd& window) {

@@ -16,6 +16,7 @@
 #include "render/board.h"
 #include "render/palette.h"
 #include "tests/program_fixture.h"
+#include "tests/window_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,7 +28,11 @@
 
 namespace {
 
-constexpr int kLeftOpen = 77;
+using window_support::kLeftOpen;
+using window_support::Pixel;
+using window_support::ScreenNamed;
+using window_support::Widget;
+
 constexpr QSize kClient(844, 755);
 // "Dice" in the client, in the program's pixels.
 constexpr QRect kDice(747, 176, 75, 23);
@@ -74,21 +79,6 @@ TEST(ZoomToFit, TakesTheLargestHundredthThatFits) {
         EXPECT_TRUE(Holds(c.available.size(), c.client, c.frame, factor));
         EXPECT_FALSE(Holds(c.available.size(), c.client, c.frame, factor + 0.01));
     }
-}
-
-QScreen* ScreenNamed(const char* name) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == QLatin1String(name))
-            return screen;
-    return nullptr;
-}
-
-QRgb Pixel(COLORREF colour) {
-    return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-QWidget* Widget(CWnd& window, int id) {
-    return kit::qt::WidgetOf(*window.GetDlgItem(id));
 }
 
 QSize ClientOf(CWnd& window) {

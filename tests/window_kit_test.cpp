@@ -14,6 +14,7 @@
 #include "kit/win/winapp.h"
 #include "tests/modal_fixture.h"
 #include "tests/support.h"
+#include "tests/window_support.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -32,6 +33,9 @@
 
 namespace {
 
+using window_support::kLeftOpen;
+using window_support::Widget;
+
 constexpr UINT kPlainDialog = 900;   // visible, at 0, 0
 constexpr UINT kCentredDialog = 901; // hidden, at 0, 0
 constexpr UINT kPlacedDialog = 902;  // hidden, at 10, 10
@@ -43,7 +47,6 @@ constexpr int kSecond = 11;
 constexpr int kNoTab = 12;
 constexpr int kThird = 13;
 constexpr int kThrowing = 20;
-constexpr int kLeftOpen = 77;
 constexpr UINT_PTR kThrowingTimer = 9;
 
 using kit::ControlClass;
@@ -145,11 +148,6 @@ BEGIN_MESSAGE_MAP(ProbeDialog, CDialog)
     ON_BN_CLICKED(kThird, &ProbeDialog::OnThird)
     ON_BN_CLICKED(kThrowing, &ProbeDialog::OnThrowing)
 END_MESSAGE_MAP()
-
-QWidget* Widget(CWnd& window, int id) {
-    CWnd* control = window.GetDlgItem(id);
-    return control != nullptr ? kit::qt::WidgetOf(*control) : nullptr;
-}
 
 class WindowKit : public ModalFixture {
 protected:

@@ -11,6 +11,7 @@
 #include "kit/testing/testing.h"
 #include "render/palette.h"
 #include "tests/program_fixture.h"
+#include "tests/window_support.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -21,18 +22,9 @@
 
 namespace {
 
-constexpr int kLeftOpen = 77;
-
-QScreen* ScreenNamed(const char* name) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == QLatin1String(name))
-            return screen;
-    return nullptr;
-}
-
-QRgb Pixel(COLORREF colour) {
-    return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
+using window_support::kLeftOpen;
+using window_support::Pixel;
+using window_support::ScreenNamed;
 
 class TwoScreens : public ProgramFixture {};
 

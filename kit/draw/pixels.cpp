@@ -343,9 +343,6 @@ void PixelBuffer::Play(const PixelView& target, int dx, int dy, const RECT& clip
     IndexBands();
     // Band by band, each with only the commands that reach into it: a paint
     // of a few small rectangles does not go through the whole list for each.
-    std::vector<std::pair<LONG, LONG>> hidden;
-    std::vector<unsigned char> skipped;
-    std::vector<std::uint32_t> row;
     const LONG firstBand = std::max<LONG>(clip.top - dy, 0) / kBandRows;
     for (LONG band = firstBand; band * kBandRows + dy < clip.bottom; ++band) {
         if (static_cast<std::size_t>(band) + 1 >= m_bandStarts.size())
@@ -356,15 +353,15 @@ void PixelBuffer::Play(const PixelView& target, int dx, int dy, const RECT& clip
             continue;
         const std::uint32_t* first = m_bandCommands.data() + m_bandStarts[band];
         const std::uint32_t* end = m_bandCommands.data() + m_bandStarts[band + 1];
-        PlayPiece(target, dx, dy, piece, first, end, hidden, skipped, row);
+        PlayPiece(target, dx, dy, piece, first, end);
     }
 }
 
 void PixelBuffer::PlayPiece(const PixelView& target, int dx, int dy, const RECT& clip,
-                            const std::uint32_t* first, const std::uint32_t* end,
-                            std::vector<std::pair<LONG, LONG>>& hidden,
-                            std::vector<unsigned char>& skipped,
-                            std::vector<std::uint32_t>& row) const {
+                            const std::uint32_t* first, const std::uint32_t* end) const {
+    std::vector<std::pair<LONG, LONG>>& hidden = m_scratch.hidden;
+    std::vector<unsigned char>& skipped = m_scratch.skipped;
+    std::vector<std::uint32_t>& row = m_scratch.row;
     const auto place = [&](const RECT& rect) {
         return RECT{std::max<LONG>(rect.left + dx, clip.left),
                     std::max<LONG>(rect.top + dy, clip.top),

@@ -129,12 +129,17 @@ private:
     // from the top of its rectangle less its outline to the bottom plus it.
     const EllipseSpan* EllipseSpansOf(const Command& command) const;
     void Play(const PixelView& target, int dx, int dy, const RECT& clip) const;
+    // What playing works in, kept from one play to the next: a spinning
+    // frame is played in some forty rectangles fifty times a second.
+    struct PlayScratch {
+        std::vector<std::pair<LONG, LONG>> hidden; // each row's covered run
+        std::vector<unsigned char> skipped;        // each command left out
+        std::vector<std::uint32_t> row;            // a row of the background
+    };
     // Plays the commands `first` to `end` (indices) inside `clip`, which lies
     // within one band of rows.
     void PlayPiece(const PixelView& target, int dx, int dy, const RECT& clip,
-                   const std::uint32_t* first, const std::uint32_t* end,
-                   std::vector<std::pair<LONG, LONG>>& hidden, std::vector<unsigned char>& skipped,
-                   std::vector<std::uint32_t>& row) const;
+                   const std::uint32_t* first, const std::uint32_t* end) const;
     // The commands that reach into each band of kBandRows rows, in order.
     void IndexBands() const;
     static constexpr int kBandRows = 16;
@@ -157,6 +162,7 @@ private:
     mutable bool m_indexed = false;
     mutable std::vector<std::size_t> m_bandStarts;
     mutable std::vector<std::uint32_t> m_bandCommands;
+    mutable PlayScratch m_scratch;
 };
 
 // Memory that the pool keeps for reuse now, in bytes.

@@ -342,10 +342,10 @@ bool TopLevelWidgetPeer::ShowPixels(PixelBuffer& buffer, const RECT& source, int
     return true;
 }
 
-QRegion TopLevelWidgetPeer::ChangedFromShown(const PixelBuffer& buffer) const {
+std::optional<QRegion> TopLevelWidgetPeer::ChangedFromShown(const PixelBuffer& buffer) const {
     std::vector<RECT> changed;
     if (!buffer.ChangedSince(*m_shown, changed))
-        return QRegion(ShownLogical(m_widget->devicePixelRatioF()));
+        return std::nullopt;
     // Device pixels of the buffer to the widget's coordinates, rounded
     // outwards.
     const qreal scale = m_widget->devicePixelRatioF();

@@ -170,8 +170,9 @@ private:
     void KeepShownPixels();
     void ReleaseShownPixels();
     // Where `buffer`, about to be shown in place of the shown one, may draw
-    // other pixels; widget coordinates.
-    QRegion ChangedFromShown(const PixelBuffer& buffer) const;
+    // other pixels, in widget coordinates; none when the two cannot be
+    // compared and all of it may differ.
+    std::optional<QRegion> ChangedFromShown(const PixelBuffer& buffer) const;
     // The widget pixels that the shown bitmap covers whole.
     QRect ShownLogical(qreal scale) const;
 
